@@ -1,0 +1,40 @@
+# make run   installs what is missing, builds (Release) and starts varnet on a demo program
+# make test  installs what is missing, builds and runs every test
+JOBS ?= $(shell nproc)
+RELEASE := build/release
+ASAN := build/asan
+XVFB := xvfb-run -a -s '-screen 0 1280x1024x24'
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
+.PHONY: all setup build run test format clean
+
+all: build
+
+setup:
+	@scripts/setup.sh
+
+$(RELEASE)/CMakeCache.txt: | setup
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release
+
+$(ASAN)/CMakeCache.txt: | setup
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVARNET_SANITIZE=ON -DVARNET_GUI=OFF
+
+build: setup $(RELEASE)/CMakeCache.txt
+	cmake --build $(RELEASE) -j $(JOBS)
+
+run: build
+	$(RELEASE)/src/gui/varnet examples/demo.nc
+
+# The core is tested under AddressSanitizer and UBSan; the desktop build's tests (widgets
+# included) run under Xvfb with Mesa's software OpenGL.
+test: setup $(RELEASE)/CMakeCache.txt $(ASAN)/CMakeCache.txt
+	cmake --build $(ASAN) -j $(JOBS)
+	cmake --build $(RELEASE) -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
+	cd $(RELEASE) && LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+format:
+	clang-format -i $(FORMAT_FILES)
+
+clean:
+	rm -rf build

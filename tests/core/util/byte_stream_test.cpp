@@ -1,0 +1,100 @@
+#include "util/byte_stream.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadWhole(const fs::path& cPath) {
+    std::ifstream cIn(cPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(cIn), {}};
+}
+
+class FileStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cDir = fs::temp_directory_path() / ("varnet-bs-" + std::to_string(::getpid()));
+        fs::create_directories(cDir);
+    }
+    void TearDown() override { fs::remove_all(cDir); }
+    // The folder holds only the named files: no temporary file was left behind.
+    void ExpectOnlyFiles(std::initializer_list<const char*> cNames) {
+        std::set<std::string> cFound;
+        for (const auto& cEntry : fs::directory_iterator(cDir))
+            cFound.insert(cEntry.path().filename().string());
+        EXPECT_EQ(cFound, std::set<std::string>(cNames.begin(), cNames.end()));
+    }
+    fs::path cDir;
+};
+
+} // namespace
+
+TEST(MemoryStreamTest, ReadsWritesSeeksAndGrows) {
+    TMemoryStream cStream;
+    cStream.WriteBuffer("abcdef", 6);
+    EXPECT_EQ(cStream.Size(), 6);
+    ASSERT_TRUE(cStream.Seek(2));
+    cStream.WriteBuffer("XYZWV", 5); // overwrites the tail and grows past it
+    EXPECT_EQ(cStream.Text(), "abXYZWV");
+    ASSERT_TRUE(cStream.Seek(5));
+    char aBuf[8] = {};
+    EXPECT_EQ(cStream.Read(aBuf, 8), 2);
+    EXPECT_EQ(std::string(aBuf, 2), "WV");
+    EXPECT_EQ(cStream.Read(aBuf, 8), 0);
+    EXPECT_FALSE(cStream.Seek(-1));
+    ASSERT_TRUE(cStream.Seek(100)); // reading beyond the end delivers nothing
+    EXPECT_EQ(cStream.Read(aBuf, 8), 0);
+}
+
+TEST_F(FileStreamTest, CommitReplacesTargetAndReadsBack) {
+    const fs::path cTarget = cDir / "part.nc";
+    std::ofstream(cTarget) << "old";
+    auto pOut = TFileStream::CreateForWriting(cTarget.string());
+    ASSERT_TRUE(pOut);
+    pOut->WriteBuffer("new content", 11);
+    EXPECT_EQ(ReadWhole(cTarget), "old"); // nothing replaced before the commit
+    ASSERT_TRUE(pOut->Commit());
+    pOut.reset();
+    EXPECT_EQ(ReadWhole(cTarget), "new content");
+    ExpectOnlyFiles({"part.nc"});
+
+    auto pIn = TFileStream::OpenForReading(cTarget.string());
+    ASSERT_TRUE(pIn);
+    EXPECT_EQ(pIn->Size(), 11);
+    ASSERT_TRUE(pIn->Seek(4));
+    char aBuf[16] = {};
+    EXPECT_EQ(pIn->Read(aBuf, 16), 7);
+    EXPECT_EQ(std::string(aBuf, 7), "content");
+}
+
+TEST_F(FileStreamTest, AbandonedOrFailedWriteKeepsTheOldFile) {
+    const fs::path cTarget = cDir / "part.nc";
+    std::ofstream(cTarget) << "old";
+    {
+        auto pOut = TFileStream::CreateForWriting(cTarget.string());
+        ASSERT_TRUE(pOut);
+        pOut->WriteBuffer("half", 4);
+    } // destroyed without Commit
+    EXPECT_EQ(ReadWhole(cTarget), "old");
+    ExpectOnlyFiles({"part.nc"});
+
+    // A full disk: the device is written in place, the write fails and so does the commit.
+    auto pFull = TFileStream::CreateForWriting("/dev/full");
+    ASSERT_TRUE(pFull);
+    EXPECT_THROW(pFull->WriteBuffer("x", 1), EStreamError);
+    EXPECT_FALSE(pFull->Commit());
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+
+    EXPECT_FALSE(TFileStream::CreateForWriting(cDir.string()));
+    EXPECT_FALSE(TFileStream::CreateForWriting((cDir / "missing" / "x.nc").string()));
+}
+
+TEST_F(FileStreamTest, OpenForReadingRefusesMissingFilesAndFolders) {
+    EXPECT_FALSE(TFileStream::OpenForReading((cDir / "none.nc").string()));
+    EXPECT_FALSE(TFileStream::OpenForReading(cDir.string()));
+}
