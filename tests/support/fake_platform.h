@@ -29,7 +29,7 @@ public:
             return eAnswer;
         }
         return eButtons == EMsgButtons::Ok || eButtons == EMsgButtons::OkCancel ? EMsgAnswer::Ok
-                                                                                 : EMsgAnswer::Yes;
+                                                                                : EMsgAnswer::Yes;
     }
     bool RunOpenDialog(const SFileDialog& sDialog, std::string& sPath) override {
         return RunDialog(sDialog, sPath);

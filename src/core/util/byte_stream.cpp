@@ -15,10 +15,12 @@ void TByteStream::WriteBuffer(const void* pBuffer, std::int64_t iCount) {
 
 // ---- TMemoryStream ----
 
-TMemoryStream::TMemoryStream(std::string_view sContent) : cBytes(sContent.begin(), sContent.end()) {}
+TMemoryStream::TMemoryStream(std::string_view sContent)
+    : cBytes(sContent.begin(), sContent.end()) {}
 
 std::int64_t TMemoryStream::Read(void* pBuffer, std::int64_t iCount) {
-    const std::int64_t iAvailable = std::max<std::int64_t>(0, Size() - iPos);
+    const std::int64_t iAvailable =
+        std::max<std::int64_t>(0, static_cast<std::int64_t>(cBytes.size()) - iPos);
     const std::int64_t iTaken = std::clamp<std::int64_t>(iCount, 0, iAvailable);
     if (iTaken > 0)
         std::memcpy(pBuffer, cBytes.data() + iPos, static_cast<std::size_t>(iTaken));

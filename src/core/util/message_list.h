@@ -19,7 +19,9 @@ public:
     void Clear() override { cLines.clear(); }
     void Add(const std::string& sLine) override { cLines.push_back(sLine); }
     int Count() const override { return static_cast<int>(cLines.size()); }
-    std::string Line(int iIndex) const override { return cLines.at(static_cast<std::size_t>(iIndex)); }
+    std::string Line(int iIndex) const override {
+        return cLines.at(static_cast<std::size_t>(iIndex));
+    }
     const std::vector<std::string>& Lines() const { return cLines; }
 
 private:

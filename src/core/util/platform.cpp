@@ -42,9 +42,13 @@ TPlatform* gPlatform = &gConsole;
 
 } // namespace
 
-TPlatform& Platform() { return *gPlatform; }
+TPlatform& Platform() {
+    return *gPlatform;
+}
 
-void SetPlatform(TPlatform* pPlatform) { gPlatform = pPlatform ? pPlatform : &gConsole; }
+void SetPlatform(TPlatform* pPlatform) {
+    gPlatform = pPlatform ? pPlatform : &gConsole;
+}
 
 void ShowErrorBox(const std::string& sText) {
     Platform().ShowMessage(EMsgKind::Error, EMsgButtons::Ok, {}, sText);

@@ -1,0 +1,124 @@
+#include "file_helpers.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+std::size_t FileNameStart(const std::string& sPath) {
+    const std::size_t iSeparator = sPath.find_last_of("/\\");
+    return iSeparator == std::string::npos ? 0 : iSeparator + 1;
+}
+
+void FillDialog(SFileDialog& sDialog, const std::string& sTitle, const std::string& sFilter,
+                const std::string& sDefaultExt, const std::string& sDefaultName) {
+    const auto SetIfGiven = [](std::string& sSetting, const std::string& sValue) {
+        if (!sValue.empty())
+            sSetting = sValue;
+    };
+    SetIfGiven(sDialog.sTitle, sTitle);
+    SetIfGiven(sDialog.sFilter, sFilter);
+    SetIfGiven(sDialog.sDefaultExt, sDefaultExt);
+    SetIfGiven(sDialog.sFileName, sDefaultName);
+    sDialog.sInitialDir.clear();
+}
+
+bool AskFileName(bool bSave, std::string& sName, SFileDialog& sDialog, const std::string& sTitle,
+                 const std::string& sFilter, const std::string& sDefaultExt,
+                 const std::string& sDefaultName) {
+    sName = sDefaultName;
+    FillDialog(sDialog, sTitle, sFilter, sDefaultExt, sDefaultName);
+    std::string sChosen;
+    const bool bOk = bSave ? Platform().RunSaveDialog(sDialog, sChosen)
+                           : Platform().RunOpenDialog(sDialog, sChosen);
+    if (bOk) {
+        sName = sChosen;
+        sDialog.sFileName = sChosen; // proposed again next time, as a dialog remembers it
+    }
+    return bOk;
+}
+
+} // namespace
+
+std::string ExtractFileName(const std::string& sPath) {
+    return sPath.substr(FileNameStart(sPath));
+}
+
+std::string ReplaceFileExtension(const std::string& sPath, const std::string& sExtension) {
+    const std::size_t iDot = sPath.find_last_of('.');
+    const bool bHasExtension = iDot != std::string::npos && iDot >= FileNameStart(sPath);
+    const std::string sStem = bHasExtension ? sPath.substr(0, iDot) : sPath;
+    if (sExtension.empty() || sExtension.front() == '.')
+        return sStem + sExtension;
+    return sStem + "." + sExtension;
+}
+
+std::unique_ptr<TFileStream> CreateFileWithBackup(const std::string& sPath, bool bWarn,
+                                                  bool* pBackupMade) {
+    const std::string sBackup = ReplaceFileExtension(sPath, "BAK");
+    std::error_code cError;
+    // Saving under the backup name itself makes no backup; a directory is no file to back up.
+    const bool bBackup = sBackup != sPath && std::filesystem::is_regular_file(sPath, cError);
+    if (bBackup && bWarn)
+        ShowWarning(ExtractFileName(sPath) + " already exists.\nIt will be changed to " +
+                    ExtractFileName(sBackup));
+    std::unique_ptr<TFileStream> pStream = TFileStream::CreateForWriting(sPath);
+    if (pBackupMade)
+        *pBackupMade = bBackup && pStream;
+    if (!pStream) {
+        ShowErrorBox("Could not open file " + sPath);
+        return nullptr;
+    }
+    if (bBackup)
+        // Failures are not reported: the rename onto sPath decides the outcome.
+        pStream->SetBeforeCommit([sPath, sBackup] {
+            ::unlink(sBackup.c_str());
+            std::rename(sPath.c_str(), sBackup.c_str());
+        });
+    return pStream;
+}
+
+std::unique_ptr<TFileStream> OpenFileForReading(const std::string& sPath, bool bComplain) {
+    std::error_code cError;
+    if (!std::filesystem::exists(sPath, cError)) {
+        if (bComplain)
+            ShowErrorBox(ExtractFileName(sPath) + " does not exists.");
+        return nullptr;
+    }
+    std::unique_ptr<TFileStream> pStream = TFileStream::OpenForReading(sPath);
+    if (!pStream)
+        ShowErrorBox("Could not open file " + sPath);
+    return pStream;
+}
+
+bool AskOpenFileName(std::string& sName, SFileDialog& sDialog, const std::string& sTitle,
+                     const std::string& sFilter, const std::string& sDefaultExt,
+                     const std::string& sDefaultName) {
+    return AskFileName(false, sName, sDialog, sTitle, sFilter, sDefaultExt, sDefaultName);
+}
+
+bool AskSaveFileName(std::string& sName, SFileDialog& sDialog, const std::string& sTitle,
+                     const std::string& sFilter, const std::string& sDefaultExt,
+                     const std::string& sDefaultName) {
+    return AskFileName(true, sName, sDialog, sTitle, sFilter, sDefaultExt, sDefaultName);
+}
+
+std::unique_ptr<TFileStream> SaveFileByDialog(std::string& sName, SFileDialog& sDialog,
+                                              const std::string& sTitle, const std::string& sFilter,
+                                              const std::string& sDefaultExt,
+                                              const std::string& sDefaultName) {
+    if (!AskSaveFileName(sName, sDialog, sTitle, sFilter, sDefaultExt, sDefaultName))
+        return nullptr;
+    return CreateFileWithBackup(sName, false);
+}
+
+std::unique_ptr<TFileStream> OpenFileByDialog(std::string& sName, SFileDialog& sDialog,
+                                              const std::string& sTitle, const std::string& sFilter,
+                                              const std::string& sDefaultExt,
+                                              const std::string& sDefaultName, bool bComplain) {
+    if (!AskOpenFileName(sName, sDialog, sTitle, sFilter, sDefaultExt, sDefaultName))
+        return nullptr;
+    return OpenFileForReading(sName, bComplain);
+}

@@ -1,0 +1,480 @@
+#include "main_form.h"
+
+#include "about_form.h"
+#include "platform/qt_platform.h"
+#include "program_editor.h"
+#include "search_dialog.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+const QString kUntitled = QStringLiteral("Untitled");
+const char* const kProgramFilter =
+    "NC Files (*.nc; *.cnc)|*.NC;*.CNC|Text Files (*.txt; *.dat)|*.TXT;*.DAT|All Files|*.*";
+const char* const kSaveFilter = "NC Files (*.nc; *.cnc)|*.nc;*.cnc|Text Files (*.txt)|*.txt";
+const char* const kTemplateFilter =
+    "Data files (*.dat)|*.DAT|Text files (*.txt)|*.TXT|All files (*.*)|*.*";
+
+QAction* NewAction(QObject* pOwner, const QString& sCaption, const QString& sHint = {},
+                   const QKeySequence& cShortcut = {}) {
+    auto* pAction = new QAction(sCaption, pOwner);
+    pAction->setStatusTip(sHint);
+    pAction->setShortcut(cShortcut);
+    return pAction;
+}
+
+// A command whose window arrives with a later part of the program: present, not yet usable.
+QAction* PendingAction(QObject* pOwner, const QString& sCaption) {
+    QAction* pAction = NewAction(pOwner, sCaption);
+    pAction->setEnabled(false);
+    return pAction;
+}
+
+} // namespace
+
+QString FindHelpPage() {
+    const QString sName = QStringLiteral("VarnetHelp.htm");
+    for (const QString& sFolder : {QDir::currentPath(), QCoreApplication::applicationDirPath()}) {
+        const QString sPath = QDir(sFolder).filePath(sName);
+        if (QFileInfo::exists(sPath))
+            return sPath;
+    }
+    return {};
+}
+
+TMainForm::TMainForm(QWidget* pParent)
+    : QMainWindow(pParent), RichEdit1(new TProgramEditor(this)), lblCaret(new QLabel(this)),
+      FindDialog1(new TSearchDialog(false, this)), ReplaceDialog1(new TSearchDialog(true, this)) {
+    setObjectName(QStringLiteral("MainForm"));
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    setCentralWidget(RichEdit1);
+    lblCaret->setObjectName(QStringLiteral("lblCaret"));
+    statusBar()->addWidget(lblCaret, 1);
+
+    OpenDialog.sFilter = kProgramFilter;
+    SaveDialog.sFilter = kSaveFilter;
+    // A plain program saved without an extension becomes a .nc file that Open finds again.
+    SaveDialog.sDefaultExt = "nc";
+    TemplateDialog.sFilter = kTemplateFilter;
+
+    CreateActions();
+    CreateMenus();
+    CreateSpeedBar();
+
+    connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, this, &TMainForm::ShowCaretPosition);
+    connect(RichEdit1, &QPlainTextEdit::undoAvailable, actUndo, &QAction::setEnabled);
+    connect(RichEdit1, &QPlainTextEdit::copyAvailable, actCut, &QAction::setEnabled);
+    connect(RichEdit1, &QPlainTextEdit::copyAvailable, actCopy, &QAction::setEnabled);
+    actUndo->setEnabled(false);
+    actCut->setEnabled(false);
+    actCopy->setEnabled(false);
+
+    connect(FindDialog1, &TSearchDialog::FindNextRequested, this,
+            [this] { FindNextMatch(FindDialog1->FindText()); });
+    connect(ReplaceDialog1, &TSearchDialog::FindNextRequested, this,
+            [this] { FindNextMatch(ReplaceDialog1->FindText()); });
+    connect(ReplaceDialog1, &TSearchDialog::ReplaceRequested, this,
+            [this] { ReplaceMatch(ReplaceDialog1->FindText(), ReplaceDialog1->ReplaceText()); });
+    connect(ReplaceDialog1, &TSearchDialog::ReplaceAllRequested, this, [this] {
+        ReplaceAllMatches(ReplaceDialog1->FindText(), ReplaceDialog1->ReplaceText());
+    });
+
+    SetCurrentFileName(kUntitled);
+    ShowCaretPosition();
+    resize(900, 700);
+}
+
+void TMainForm::CreateActions() {
+    actNew = NewAction(this, tr("&New"), tr("Create a new file"), QKeySequence::New);
+    actOpen = NewAction(this, tr("&Open..."), tr("Open an existing file"), QKeySequence::Open);
+    actSave = NewAction(this, tr("&Save"), tr("Save current file"), QKeySequence::Save);
+    actSaveAs = NewAction(this, tr("Save &As..."), tr("Save current file under a new name"),
+                          QKeySequence::SaveAs);
+    actExportDXF = PendingAction(this, tr("Export to &DXF..."));
+    actPrint = NewAction(this, tr("&Print"), tr("Print current file"), QKeySequence::Print);
+    actExit = NewAction(this, tr("E&xit"), tr("Exit this application"), QKeySequence::Quit);
+    actUndo = NewAction(this, tr("&Undo"), tr("Undo the last action"), QKeySequence::Undo);
+    actCut = NewAction(this, tr("Cu&t"), tr("Delete selected item"), QKeySequence::Cut);
+    actCopy =
+        NewAction(this, tr("&Copy"), tr("Copy selected item to clipboard"), QKeySequence::Copy);
+    actPaste =
+        NewAction(this, tr("&Paste"), tr("Paste contents of clipboard"), QKeySequence::Paste);
+    actFind = NewAction(this, tr("&Find ..."), {}, QKeySequence::Find);
+    actReplace = NewAction(this, tr("Find && &Replace ..."), {}, QKeySequence(tr("Ctrl+H")));
+    actFindAgain = NewAction(this, tr("Find &Next"), {}, QKeySequence::FindNext);
+    actTransformation = NewAction(this, tr("&Transformation..."));
+    actCheckAndDraw = PendingAction(this, tr("&Check and Draw..."));
+    actCheckFile = PendingAction(this, tr("Check and Draw Fi&le..."));
+    actCompare = PendingAction(this, tr("C&ompare two files graphically"));
+    actEditStock = PendingAction(this, tr("&Edit stock ..."));
+    actDisplayStock = NewAction(this, tr("&Display stock"));
+    actNoStock = NewAction(this, tr("Do &not display stock"));
+    actDrawTemplate = NewAction(this, tr("Draw &template"));
+    actNoTemplate = NewAction(this, tr("Do n&ot draw template"));
+    actTemplateName = NewAction(this, tr("&Set template file name"));
+    actEntityManager = PendingAction(this, tr("Entity &Manager"));
+    actHeader = PendingAction(this, tr("Generate &Header..."));
+    actEngrave = PendingAction(this, tr("&Engrave Lettering ..."));
+    actPocket = PendingAction(this, tr("&Pocket"));
+    actHPGLImport = PendingAction(this, tr("H&PGL Import ..."));
+    actHolesOnPCD = PendingAction(this, tr("Holes on &PCD"));
+    actFooter = PendingAction(this, tr("Generate &Footer"));
+    actSpeedFeed = PendingAction(this, tr("Milling feed and &speed calculator"));
+    actConvert = PendingAction(this, tr("&Convert controller..."));
+    actExportDXF2 = PendingAction(this, tr("Export to D&XF..."));
+    actBAxis = PendingAction(this, tr("&B-axis settings ..."));
+    actHelp = NewAction(this, tr("&Varnet Help ..."), {}, QKeySequence::HelpContents);
+    actAbout = NewAction(this, tr("&About..."), tr("Show program information"));
+
+    actNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    actOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    actSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+
+    auto* pStockGroup = new QActionGroup(this);
+    auto* pTemplateGroup = new QActionGroup(this);
+    for (QAction* pAction : {actDisplayStock, actNoStock, actDrawTemplate, actNoTemplate})
+        pAction->setCheckable(true);
+    pStockGroup->addAction(actDisplayStock);
+    pStockGroup->addAction(actNoStock);
+    pTemplateGroup->addAction(actDrawTemplate);
+    pTemplateGroup->addAction(actNoTemplate);
+    actNoStock->setChecked(true);
+    actNoTemplate->setChecked(true);
+
+    connect(actNew, &QAction::triggered, this, &TMainForm::FileNew);
+    connect(actOpen, &QAction::triggered, this, &TMainForm::FileOpen);
+    connect(actSave, &QAction::triggered, this, &TMainForm::FileSave);
+    connect(actSaveAs, &QAction::triggered, this, &TMainForm::FileSaveAs);
+    connect(actPrint, &QAction::triggered, this, &TMainForm::FilePrint);
+    connect(actExit, &QAction::triggered, this, &QWidget::close);
+    connect(actUndo, &QAction::triggered, RichEdit1, &QPlainTextEdit::undo);
+    connect(actCut, &QAction::triggered, RichEdit1, &QPlainTextEdit::cut);
+    connect(actCopy, &QAction::triggered, RichEdit1, &QPlainTextEdit::copy);
+    connect(actPaste, &QAction::triggered, RichEdit1, &QPlainTextEdit::paste);
+    connect(actFind, &QAction::triggered, this, &TMainForm::ShowFindDialog);
+    connect(actReplace, &QAction::triggered, this, &TMainForm::ShowReplaceDialog);
+    connect(actFindAgain, &QAction::triggered, this, [this] {
+        const QString sWhat =
+            ReplaceDialog1->isVisible() ? ReplaceDialog1->FindText() : FindDialog1->FindText();
+        if (sWhat.isEmpty())
+            ShowFindDialog();
+        else
+            FindNextMatch(sWhat);
+    });
+    connect(actTemplateName, &QAction::triggered, this, &TMainForm::SetTemplateFileName);
+    connect(actHelp, &QAction::triggered, this, &TMainForm::ShowHelp);
+    connect(actAbout, &QAction::triggered, this, &TMainForm::ShowAbout);
+}
+
+void TMainForm::CreateMenus() {
+    QMenu* pFile = menuBar()->addMenu(tr("&File"));
+    pFile->addActions({actNew, actOpen, actSave, actSaveAs});
+    pFile->addSeparator();
+    pFile->addAction(actExportDXF);
+    pFile->addSeparator();
+    pFile->addAction(actPrint);
+    pFile->addSeparator();
+    pFile->addAction(actExit);
+
+    QMenu* pEdit = menuBar()->addMenu(tr("&Edit"));
+    pEdit->addAction(actUndo);
+    pEdit->addSeparator();
+    pEdit->addActions({actCut, actCopy, actPaste});
+    pEdit->addSeparator();
+    pEdit->addActions({actFind, actReplace, actFindAgain});
+    pEdit->addSeparator();
+    pEdit->addAction(actTransformation);
+
+    QMenu* pCheck = menuBar()->addMenu(tr("&Check"));
+    pCheck->addActions({actCheckAndDraw, actCheckFile});
+    pCheck->addSeparator();
+    pCheck->addAction(actCompare);
+
+    QMenu* pStock = menuBar()->addMenu(tr("&Stock"));
+    pStock->addAction(actEditStock);
+    pStock->addSeparator();
+    pStock->addActions({actDisplayStock, actNoStock});
+    pStock->addSeparator();
+    pStock->addActions({actDrawTemplate, actNoTemplate, actTemplateName});
+
+    menuBar()->addAction(actEntityManager);
+
+    QMenu* pTools = menuBar()->addMenu(tr("&Tools"));
+    pTools->addActions({actHeader, actEngrave, actPocket, actHPGLImport, actHolesOnPCD, actFooter});
+    pTools->addSeparator();
+    pTools->addAction(actSpeedFeed);
+    pTools->addSeparator();
+    pTools->addActions({actConvert, actExportDXF2});
+
+    menuBar()->addMenu(tr("&Settings"))->addAction(actBAxis);
+
+    QMenu* pHelp = menuBar()->addMenu(tr("&Help"));
+    pHelp->addAction(actHelp);
+    pHelp->addSeparator();
+    pHelp->addAction(actAbout);
+}
+
+void TMainForm::CreateSpeedBar() {
+    QToolBar* pSpeedBar = addToolBar(tr("SpeedBar"));
+    pSpeedBar->setObjectName(QStringLiteral("SpeedBar"));
+    pSpeedBar->setMovable(false);
+    pSpeedBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const struct {
+        QAction* pAction;
+        const char* pName;
+    } aButtons[] = {{actOpen, "OpenButton"},  {actSave, "SaveButton"}, {actPrint, "PrintButton"},
+                    {actUndo, "UndoButton"},  {actCut, "CutButton"},   {actCopy, "CopyButton"},
+                    {actPaste, "PasteButton"}};
+    for (const auto& sButton : aButtons) {
+        if (sButton.pAction == actUndo || sButton.pAction == actCut)
+            pSpeedBar->addSeparator();
+        pSpeedBar->addAction(sButton.pAction);
+        pSpeedBar->widgetForAction(sButton.pAction)
+            ->setObjectName(QString::fromLatin1(sButton.pName));
+    }
+    pSpeedBar->addSeparator();
+    btnCheck = new QToolButton(pSpeedBar);
+    btnCheck->setObjectName(QStringLiteral("btnCheck"));
+    btnCheck->setDefaultAction(actCheckAndDraw);
+    btnCheck->setText(tr("Check"));
+    btnCheck->setToolTip(tr("Check and Plot"));
+    btnCheck->setStatusTip(tr("Check and Plot"));
+    btnCheck->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    pSpeedBar->addWidget(btnCheck);
+}
+
+void TMainForm::SetCurrentFileName(const QString& sName) {
+    sCurrentFileName = sName;
+    setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" - ") +
+                   QFileInfo(sName).fileName());
+}
+
+bool TMainForm::DisplayStock() const {
+    return actDisplayStock->isChecked();
+}
+
+bool TMainForm::AskToSaveChanges() {
+    if (!RichEdit1->document()->isModified())
+        return true;
+    switch (Platform().ShowMessage(EMsgKind::Confirmation, EMsgButtons::YesNoCancel, "Confirmation",
+                                   "Save changes to NC Program?")) {
+    case EMsgAnswer::Yes:
+        // The command goes on even when the save was cancelled or failed, as the user chose Yes.
+        FileSave();
+        return true;
+    case EMsgAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainForm::FileNew() {
+    if (!AskToSaveChanges())
+        return;
+    SetCurrentFileName(kUntitled);
+    RichEdit1->LoadText({});
+}
+
+void TMainForm::FileOpen() {
+    if (!AskToSaveChanges())
+        return;
+    std::string sPath;
+    if (!Platform().RunOpenDialog(OpenDialog, sPath))
+        return;
+    if (OpenProgram(ToQString(sPath)))
+        RichEdit1->setFocus();
+}
+
+bool TMainForm::OpenProgram(const QString& sPath) {
+    QFile cFile(sPath);
+    if (QFileInfo(sPath).isDir() || !cFile.open(QIODevice::ReadOnly)) {
+        ShowErrorBox(FromQString(QStringLiteral("Cannot open file \"%1\". %2")
+                                     .arg(QDir::toNativeSeparators(sPath), cFile.errorString())));
+        return false;
+    }
+    const QByteArray cBytes = cFile.readAll();
+    if (cFile.error() != QFileDevice::NoError) {
+        ShowErrorBox(FromQString(QStringLiteral("Cannot read file \"%1\". %2")
+                                     .arg(QDir::toNativeSeparators(sPath), cFile.errorString())));
+        return false;
+    }
+    RichEdit1->LoadText(cBytes);
+    RichEdit1->setReadOnly(false);
+    SetCurrentFileName(QFileInfo(sPath).absoluteFilePath());
+    return true;
+}
+
+bool TMainForm::FileSave() {
+    if (sCurrentFileName == kUntitled)
+        return FileSaveAs();
+    if (!WriteProgram(sCurrentFileName))
+        return false;
+    RichEdit1->document()->setModified(false);
+    return true;
+}
+
+bool TMainForm::FileSaveAs() {
+    SaveDialog.sFileName =
+        sCurrentFileName == kUntitled ? std::string() : FromQString(sCurrentFileName);
+    std::string sPath;
+    if (!Platform().RunSaveDialog(SaveDialog, sPath))
+        return false;
+    const QString sChosen = ToQString(sPath);
+    if (!WriteProgram(sChosen))
+        return false;
+    SetCurrentFileName(sChosen);
+    RichEdit1->document()->setModified(false);
+    return true;
+}
+
+// Written beside and renamed into place, so a failed save never leaves half a program.
+bool TMainForm::WriteProgram(const QString& sPath) {
+    QSaveFile cFile(sPath);
+    if (!cFile.open(QIODevice::WriteOnly)) {
+        ShowErrorBox(FromQString(QStringLiteral("Cannot create file \"%1\". %2")
+                                     .arg(QDir::toNativeSeparators(sPath), cFile.errorString())));
+        return false;
+    }
+    const QByteArray cBytes = RichEdit1->SaveText();
+    if (cFile.write(cBytes) != cBytes.size() || !cFile.commit()) {
+        ShowErrorBox(FromQString(QStringLiteral("Error writing file \"%1\". %2")
+                                     .arg(QDir::toNativeSeparators(sPath), cFile.errorString())));
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::FilePrint() {
+    QPrinter cPrinter;
+    QPrintDialog cDialog(&cPrinter, this);
+    if (cDialog.exec() != QDialog::Accepted)
+        return;
+    cPrinter.setDocName(sCurrentFileName);
+    RichEdit1->print(&cPrinter);
+}
+
+void TMainForm::ShowFindDialog() {
+    FindDialog1->ShowAtTopRight(RichEdit1->mapToGlobal(QPoint(RichEdit1->width(), 0)));
+}
+
+void TMainForm::ShowReplaceDialog() {
+    ReplaceDialog1->ShowAtTopRight(RichEdit1->mapToGlobal(QPoint(RichEdit1->width(), 0)));
+}
+
+bool TMainForm::FindNextMatch(const QString& sWhat) {
+    const QTextCursor cSelection = RichEdit1->textCursor();
+    const int iStart = cSelection.hasSelection() ? cSelection.selectionEnd() : 0;
+    const QTextCursor cFound =
+        sWhat.isEmpty()
+            ? QTextCursor()
+            : RichEdit1->document()->find(sWhat, iStart, QTextDocument::FindCaseSensitively);
+    if (cFound.isNull()) {
+        Platform().Beep();
+        return false;
+    }
+    RichEdit1->setFocus();
+    RichEdit1->setTextCursor(cFound);
+    return true;
+}
+
+void TMainForm::ReplaceMatch(const QString& sWhat, const QString& sWith) {
+    QTextCursor cCursor = RichEdit1->textCursor();
+    if (sWhat.isEmpty() || cCursor.selectedText() != sWhat) {
+        Platform().Beep();
+        return;
+    }
+    cCursor.insertText(sWith);
+    // Searching on after the replacement (not from the top) lets Replace All end even when the
+    // replacement contains the searched text.
+    const QTextCursor cFound =
+        RichEdit1->document()->find(sWhat, cCursor.position(), QTextDocument::FindCaseSensitively);
+    RichEdit1->setTextCursor(cFound.isNull() ? cCursor : cFound);
+    if (cFound.isNull())
+        Platform().Beep();
+}
+
+void TMainForm::ReplaceAllMatches(const QString& sWhat, const QString& sWith) {
+    QTextCursor cCursor = RichEdit1->textCursor();
+    if (sWhat.isEmpty() || cCursor.selectedText() != sWhat) {
+        Platform().Beep();
+        return;
+    }
+    // One undo step for the whole run; the editor's view moves only once, at the end.
+    QTextCursor cEdit(RichEdit1->document());
+    cEdit.beginEditBlock();
+    while (!cCursor.isNull()) {
+        cEdit.setPosition(cCursor.selectionStart());
+        cEdit.setPosition(cCursor.selectionEnd(), QTextCursor::KeepAnchor);
+        cEdit.insertText(sWith);
+        cCursor = RichEdit1->document()->find(sWhat, cEdit.position(),
+                                              QTextDocument::FindCaseSensitively);
+    }
+    cEdit.endEditBlock();
+    RichEdit1->setTextCursor(cEdit);
+    Platform().Beep();
+}
+
+void TMainForm::SetTemplateFileName() {
+    TemplateDialog.sFileName = FromQString(sTemplateFileName);
+    std::string sPath;
+    if (!Platform().RunOpenDialog(TemplateDialog, sPath))
+        return;
+    sTemplateFileName = ToQString(sPath);
+    actDrawTemplate->setChecked(true);
+}
+
+void TMainForm::ShowHelp() {
+    const QString sPage = FindHelpPage();
+    if (sPage.isEmpty()) {
+        ShowErrorBox("The help page VarnetHelp.htm was not found in the current folder or beside "
+                     "the program.");
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(sPage)))
+        ShowErrorBox(FromQString(QStringLiteral("Could not open the help page %1 in a browser.")
+                                     .arg(QDir::toNativeSeparators(sPage))));
+}
+
+void TMainForm::ShowAbout() {
+    TVarnetAboutFrm cAbout(this);
+    cAbout.exec();
+}
+
+void TMainForm::ShowCaretPosition() {
+    lblCaret->setText(
+        QStringLiteral("Line %1 : %2").arg(RichEdit1->CaretLine()).arg(RichEdit1->CaretColumn()));
+}
+
+void TMainForm::closeEvent(QCloseEvent* pEvent) {
+    if (AskToSaveChanges())
+        pEvent->accept();
+    else
+        pEvent->ignore();
+}
+
+void TMainForm::changeEvent(QEvent* pEvent) {
+    // Coming back to the window puts the typing straight into the program.
+    if (pEvent->type() == QEvent::ActivationChange && isActiveWindow())
+        RichEdit1->setFocus();
+    QMainWindow::changeEvent(pEvent);
+}

@@ -1,0 +1,113 @@
+// The main window: the program editor with its menu, speed bar and status bar. It edits one
+// NC program at a time and reaches every other window of the program.
+#pragma once
+
+#include "util/platform.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QToolButton;
+class TProgramEditor;
+class TSearchDialog;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* pParent = nullptr);
+
+    // File state
+    const QString& CurrentFileName() const { return sCurrentFileName; }
+    void SetCurrentFileName(const QString& sName);
+    // Loads a program into the editor; on failure an error box, and nothing changes.
+    bool OpenProgram(const QString& sPath);
+    // Asks whether to save a modified program; false when the user cancels the command.
+    bool AskToSaveChanges();
+
+    // Menu commands
+    void FileNew();
+    void FileOpen();
+    bool FileSave();
+    bool FileSaveAs();
+    void FilePrint();
+    void ShowFindDialog();
+    void ShowReplaceDialog();
+    void ShowHelp();
+    void ShowAbout();
+
+    // Searching: forward, case-sensitive, without wrapping; a beep when nothing is found.
+    bool FindNextMatch(const QString& sWhat);
+    void ReplaceMatch(const QString& sWhat, const QString& sWith);
+    void ReplaceAllMatches(const QString& sWhat, const QString& sWith);
+
+    TProgramEditor* Editor() const { return RichEdit1; }
+    TSearchDialog* FindDialog() const { return FindDialog1; }
+    TSearchDialog* ReplaceDialog() const { return ReplaceDialog1; }
+    bool DisplayStock() const;
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateSpeedBar();
+    void ShowCaretPosition();
+    bool WriteProgram(const QString& sPath);
+    void SetTemplateFileName();
+
+    TProgramEditor* RichEdit1;
+    QLabel* lblCaret;
+    TSearchDialog* FindDialog1;
+    TSearchDialog* ReplaceDialog1;
+    QString sCurrentFileName;
+    QString sTemplateFileName;
+    SFileDialog OpenDialog;
+    SFileDialog SaveDialog;
+    SFileDialog TemplateDialog;
+
+    QAction* actNew;
+    QAction* actOpen;
+    QAction* actSave;
+    QAction* actSaveAs;
+    QAction* actExportDXF;
+    QAction* actPrint;
+    QAction* actExit;
+    QAction* actUndo;
+    QAction* actCut;
+    QAction* actCopy;
+    QAction* actPaste;
+    QAction* actFind;
+    QAction* actReplace;
+    QAction* actFindAgain;
+    QAction* actTransformation;
+    QAction* actCheckAndDraw;
+    QAction* actCheckFile;
+    QAction* actCompare;
+    QAction* actEditStock;
+    QAction* actDisplayStock;
+    QAction* actNoStock;
+    QAction* actDrawTemplate;
+    QAction* actNoTemplate;
+    QAction* actTemplateName;
+    QAction* actEntityManager;
+    QAction* actHeader;
+    QAction* actEngrave;
+    QAction* actPocket;
+    QAction* actHPGLImport;
+    QAction* actHolesOnPCD;
+    QAction* actFooter;
+    QAction* actSpeedFeed;
+    QAction* actConvert;
+    QAction* actExportDXF2;
+    QAction* actBAxis;
+    QAction* actHelp;
+    QAction* actAbout;
+    QToolButton* btnCheck;
+};
+
+// Where the help page is: the current directory first, then beside the program; empty when
+// neither has it.
+QString FindHelpPage();

@@ -1,0 +1,297 @@
+#include "app/gcode_highlighting.h"
+#include "app/program_editor.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace {
+
+QByteArray Bytes(const std::string& sText) {
+    return QByteArray(sText.data(), static_cast<qsizetype>(sText.size()));
+}
+
+// Lines that together hold every byte but NUL, CR and LF, tab and Ctrl-Z included.
+QByteArray EightBitLines() {
+    QByteArray cBytes;
+    for (int iByte = 1; iByte <= 0xff; ++iByte) {
+        if (iByte == '\r' || iByte == '\n')
+            continue;
+        cBytes.append(static_cast<char>(iByte));
+        if (iByte % 40 == 0)
+            cBytes.append("\r\n");
+    }
+    return cBytes;
+}
+
+QByteArray NumberedProgram(int iLines, const char* pLine) {
+    QByteArray cBytes;
+    for (int i = 0; i < iLines; ++i)
+        cBytes.append(pLine).append("\r\n");
+    return cBytes;
+}
+
+// The kind of coloured piece that covers position iPos of the block, if any.
+std::optional<EGCodeToken> TokenAt(const QTextBlock& cBlock, int iPos) {
+    for (const QTextLayout::FormatRange& sRange : cBlock.layout()->formats()) {
+        if (iPos < sRange.start || iPos >= sRange.start + sRange.length)
+            continue;
+        for (int i = 0; i <= static_cast<int>(EGCodeToken::Comment); ++i) {
+            if (GCodeTokenFormat(static_cast<EGCodeToken>(i)) == sRange.format)
+                return static_cast<EGCodeToken>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+QTextBlock Line(const TProgramEditor& cEditor, int iLine) {
+    return cEditor.document()->findBlockByNumber(iLine - 1);
+}
+
+// An editor on screen, so that it paints as it would for the user.
+class ProgramEditorShown : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cEditor.resize(500, 300);
+        // No focus, so no blinking caret repaints behind the tests' backs.
+        cEditor.setFocusPolicy(Qt::NoFocus);
+        cEditor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&cEditor));
+    }
+
+    TProgramEditor cEditor;
+};
+
+// Counts the paint events of a widget.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int iPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint)
+            ++iPaints;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(ProgramEditorText, LoadAndSaveKeepEveryByteOfACrLfFile) {
+    const QByteArray cLines = EightBitLines();
+    for (const QByteArray& cFile :
+         {cLines, cLines + "\r\n", QByteArray(), QByteArray("\r\n"), QByteArray("\r\n\r\n")}) {
+        TProgramEditor cEditor;
+        cEditor.LoadText(cFile);
+        EXPECT_EQ(cEditor.SaveText(), cFile) << cFile.toHex().toStdString();
+    }
+}
+
+TEST(ProgramEditorText, EveryKindOfLineEndLoadsAsOneAndSavesAsCrLf) {
+    struct SCase {
+        std::string sFile;
+        std::string sSaved;
+        int iLines;
+    };
+    const SCase cCases[] = {
+        {"G0 X1\nG1 Y2\n", "G0 X1\r\nG1 Y2\r\n", 2},
+        {"G0 X1\rG1 Y2\r", "G0 X1\r\nG1 Y2\r\n", 2},
+        {"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd", 4},
+        {"a\n\rb", "a\r\n\r\nb", 3}, // LF then CR: two line ends
+        {"a\r\r\n", "a\r\n\r\n", 2},
+        {"", "", 0},
+        {"a", "a", 1},
+        {"a\r\n", "a\r\n", 1}, // nothing after the final line end: no further line
+    };
+    for (const SCase& sCase : cCases) {
+        TProgramEditor cEditor;
+        cEditor.LoadText(Bytes(sCase.sFile));
+        EXPECT_EQ(cEditor.SaveText(), Bytes(sCase.sSaved)) << sCase.sFile;
+        EXPECT_EQ(cEditor.LineCount(), sCase.iLines) << sCase.sFile;
+    }
+}
+
+TEST(ProgramEditorText, LoadCannotBeUndoneAndLeavesTheTextUnmodified) {
+    TProgramEditor cEditor;
+    QTest::keyClicks(&cEditor, "G0 X1");
+    ASSERT_TRUE(cEditor.document()->isModified());
+
+    cEditor.LoadText("M30\r\n");
+    EXPECT_FALSE(cEditor.document()->isModified());
+    EXPECT_FALSE(cEditor.document()->isUndoAvailable());
+    cEditor.undo();
+    EXPECT_EQ(cEditor.SaveText(), QByteArray("M30\r\n"));
+
+    QTest::keyClicks(&cEditor, "N");
+    EXPECT_TRUE(cEditor.document()->isModified());
+    cEditor.undo();
+    EXPECT_EQ(cEditor.SaveText(), QByteArray("M30\r\n"));
+}
+
+TEST(ProgramEditorText, ShiftReturnEndsTheLineLikeReturn) {
+    TProgramEditor cEditor;
+    QTest::keyClicks(&cEditor, "G0");
+    QTest::keyClick(&cEditor, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(&cEditor, "M30");
+    EXPECT_EQ(cEditor.SaveText(), QByteArray("G0\r\nM30"));
+    EXPECT_EQ(cEditor.LineCount(), 2);
+}
+
+TEST(ProgramEditorText, CaretPositionCountsFromOne) {
+    TProgramEditor cEditor;
+    cEditor.LoadText("G0 X1\r\nG1 Y2\r\n");
+    EXPECT_EQ(cEditor.CaretLine(), 1);
+    EXPECT_EQ(cEditor.CaretColumn(), 1);
+    QTextCursor cCursor = cEditor.textCursor();
+    cCursor.setPosition(6 + 3); // "G1 |Y2"
+    cEditor.setTextCursor(cCursor);
+    EXPECT_EQ(cEditor.CaretLine(), 2);
+    EXPECT_EQ(cEditor.CaretColumn(), 4);
+}
+
+TEST(ProgramEditorAppend, AddsNewLastLines) {
+    struct SCase {
+        std::string sFile;
+        std::string sSaved;
+    };
+    const SCase cCases[] = {
+        {"", "G90\r\nM30\r\n"},
+        {"N10\r\n", "N10\r\nG90\r\nM30\r\n"},
+        {"N10", "N10\r\nG90\r\nM30"},
+        {"N10\r\n\r\n", "N10\r\n\r\nG90\r\nM30\r\n"}, // an empty line of the program stays
+    };
+    for (const SCase& sCase : cCases) {
+        TProgramEditor cEditor;
+        cEditor.LoadText(Bytes(sCase.sFile));
+        const int iLines = cEditor.LineCount();
+        cEditor.AppendLine("G90");
+        cEditor.AppendLine("M30");
+        EXPECT_EQ(cEditor.SaveText(), Bytes(sCase.sSaved)) << sCase.sFile;
+        EXPECT_EQ(cEditor.LineCount(), iLines + 2) << sCase.sFile;
+    }
+}
+
+TEST_F(ProgramEditorShown, AppendLeavesTheCaretUnlessItStoodAtTheEnd) {
+    cEditor.LoadText("N10 G0 X1\r\nN20 G1 Y2\r\n");
+    QTextCursor cSelection = cEditor.textCursor();
+    cSelection.setPosition(4);
+    cSelection.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cEditor.setTextCursor(cSelection);
+    cEditor.AppendLine("M30");
+    EXPECT_EQ(cEditor.textCursor().anchor(), 4);
+    EXPECT_EQ(cEditor.textCursor().selectedText(), QString("G0 X1") + QChar::ParagraphSeparator +
+                                                       "N20 G1 Y2" + QChar::ParagraphSeparator);
+
+    cEditor.moveCursor(QTextCursor::End);
+    for (int i = 0; i < 100; ++i)
+        cEditor.AppendLine(QString("N%1 G1 X%1").arg(i));
+    EXPECT_TRUE(cEditor.textCursor().atEnd());
+    EXPECT_TRUE(cEditor.viewport()->rect().contains(cEditor.cursorRect()));
+}
+
+TEST_F(ProgramEditorShown, GutterWidensWithTheDigitsOfTheLineCount) {
+    cEditor.LoadText(NumberedProgram(99, "G1"));
+    const int iWidth3 = cEditor.viewport()->geometry().left();
+    cEditor.LoadText(NumberedProgram(1000, "G1"));
+    const int iWidth4 = cEditor.viewport()->geometry().left();
+    cEditor.LoadText(NumberedProgram(100000, "G1"));
+    const int iWidth6 = cEditor.viewport()->geometry().left();
+    EXPECT_GT(iWidth3, 0);
+    EXPECT_LT(iWidth3, iWidth4);
+    EXPECT_LT(iWidth4, iWidth6);
+}
+
+TEST(ProgramEditorColouring, ScansTheWordsOfALine) {
+    const auto Describe = [](const QString& sLine) {
+        static const char* const cNames[] = {"G", "M", "Axis", "Tool", "Number", "Comment"};
+        std::string sText;
+        for (const SGCodeSpan& sSpan : ScanGCodeLine(sLine))
+            sText += std::string(cNames[static_cast<int>(sSpan.eToken)]) + "[" +
+                     sLine.mid(sSpan.iStart, sSpan.iLength).toStdString() + "] ";
+        return sText;
+    };
+    const std::pair<const char*, const char*> cCases[] = {
+        {"N10 G01 X12.345 Y-3.5 F300 (cut)",
+         "Number[N10] G[G01] Axis[X12.345] Axis[Y-3.5] Tool[F300] Comment[(cut)] "},
+        {"O1234 T1 D1 H1 S1200 M3", "Number[O1234] Tool[T1] Tool[D1] Tool[H1] Tool[S1200] M[M3] "},
+        {"g1x.5z-1 a+2 B3 C4 I5 J6 K7 R8",
+         "G[g1] Axis[x.5] Axis[z-1] Axis[a+2] Axis[B3] Axis[C4] Axis[I5] Axis[J6] Axis[K7] "
+         "Axis[R8] "},
+        {"X10(a)Y20(b", "Axis[X10] Comment[(a)] Axis[Y20] Comment[(b] "},
+        {"M30;end (X1)", "M[M30] Comment[;end (X1)] "},
+        {"(X1;G2) G3", "Comment[(X1;G2)] G[G3] "},
+        {"GOTO10 IF X- P5 Q1 L2 #1=5", ""}, // no words: letters in a row, no number, others
+        {"", ""},
+    };
+    for (const auto& [pLine, pExpected] : cCases)
+        EXPECT_EQ(Describe(pLine), pExpected) << pLine;
+}
+
+TEST_F(ProgramEditorShown, ColoursTheShownLinesOnlyAndPaintsTheColours) {
+    cEditor.LoadText(NumberedProgram(10000, "N10 G01 X12.5 (cut)"));
+    const QImage cImage = cEditor.grab().toImage();
+
+    const QTextBlock cFirst = Line(cEditor, 1);
+    EXPECT_EQ(TokenAt(cFirst, 0), EGCodeToken::LineNumber);
+    EXPECT_EQ(TokenAt(cFirst, 5), EGCodeToken::GCode);
+    EXPECT_EQ(TokenAt(cFirst, 9), EGCodeToken::AxisWord);
+    EXPECT_EQ(TokenAt(cFirst, 15), EGCodeToken::Comment);
+    EXPECT_EQ(TokenAt(cFirst, 3), std::nullopt);
+    EXPECT_TRUE(Line(cEditor, 5000).layout()->formats().isEmpty());
+
+    // The blue of the G words reaches the screen (nothing else here is blue).
+    bool bBlue = false;
+    for (int iY = 0; iY < cImage.height() && !bBlue; ++iY)
+        for (int iX = 0; iX < cImage.width() && !bBlue; ++iX) {
+            const QColor cPixel = cImage.pixelColor(iX, iY);
+            bBlue = cPixel.blue() > cPixel.red() + 80 && cPixel.blue() > cPixel.green() + 80;
+        }
+    EXPECT_TRUE(bBlue);
+
+    cEditor.verticalScrollBar()->setValue(4990);
+    cEditor.grab();
+    EXPECT_EQ(TokenAt(Line(cEditor, 5000), 5), EGCodeToken::GCode);
+}
+
+// Colours must not ask for another paint (a loop in waiting), nor leave a pending change that
+// makes the next keystroke relayout everything coloured since.
+TEST_F(ProgramEditorShown, ColouringAsksForNoRepaintAndNoRelayout) {
+    cEditor.LoadText(NumberedProgram(10000, "N10 G01 X12.5 (cut)"));
+    QTest::qWait(100);
+    TPaintCounter cCounter(cEditor.viewport());
+    cEditor.verticalScrollBar()->setValue(3000);
+    QTest::qWait(200);
+    EXPECT_EQ(cCounter.iPaints, 1);
+    EXPECT_EQ(TokenAt(Line(cEditor, 3001), 5), EGCodeToken::GCode);
+
+    int iChangeFrom = -1;
+    QObject::connect(cEditor.document(), &QTextDocument::contentsChange,
+                     [&](int iFrom, int, int) { iChangeFrom = iFrom; });
+    QTextCursor cCursor(Line(cEditor, 3001));
+    cEditor.setTextCursor(cCursor);
+    QTest::keyClicks(&cEditor, "M3 ");
+    EXPECT_EQ(iChangeFrom, Line(cEditor, 3001).position() + 2);
+}
+
+TEST_F(ProgramEditorShown, EditingALineColoursItAgain) {
+    cEditor.LoadText("N10 G01 X12.5\r\nN20 G00 Z5\r\n");
+    cEditor.grab();
+    QTest::keyClicks(&cEditor, "M3 ");
+    EXPECT_EQ(TokenAt(Line(cEditor, 1), 0), EGCodeToken::MCode);
+    EXPECT_EQ(TokenAt(Line(cEditor, 1), 3), EGCodeToken::LineNumber);
+    EXPECT_EQ(TokenAt(Line(cEditor, 1), 8), EGCodeToken::GCode);
+
+    // A large change colours lazily; what is shown afterwards must not keep the old colours.
+    cEditor.selectAll();
+    cEditor.insertPlainText(QString::fromLatin1(NumberedProgram(1000, "(note) M30")));
+    cEditor.moveCursor(QTextCursor::Start);
+    cEditor.grab();
+    EXPECT_EQ(TokenAt(Line(cEditor, 1), 0), EGCodeToken::Comment);
+    EXPECT_EQ(TokenAt(Line(cEditor, 1), 7), EGCodeToken::MCode);
+}
