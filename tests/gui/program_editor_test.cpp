@@ -271,18 +271,25 @@ TEST_F(ProgramEditorShown, ColouringAsksForNoRepaintAndNoRelayout) {
     EXPECT_EQ(TokenAt(Line(cEditor, 3001), 5), EGCodeToken::GCode);
 
     int iChangeFrom = -1;
+    int iCharsAdded = -1;
     QObject::connect(cEditor.document(), &QTextDocument::contentsChange,
-                     [&](int iFrom, int, int) { iChangeFrom = iFrom; });
-    QTextCursor cCursor(Line(cEditor, 3001));
+                     [&](int iFrom, int, int iAdded) {
+                         iChangeFrom = iFrom;
+                         iCharsAdded = iAdded;
+                     });
+    QTextCursor cCursor(Line(cEditor, 3010));
+    cCursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 4);
     cEditor.setTextCursor(cCursor);
-    QTest::keyClicks(&cEditor, "M3 ");
-    EXPECT_EQ(iChangeFrom, Line(cEditor, 3001).position() + 2);
+    QTest::keyClick(&cEditor, Qt::Key_M);
+    EXPECT_EQ(iChangeFrom, cCursor.block().position() + 4);
+    EXPECT_EQ(iCharsAdded, 1);
 }
 
 TEST_F(ProgramEditorShown, EditingALineColoursItAgain) {
     cEditor.LoadText("N10 G01 X12.5\r\nN20 G00 Z5\r\n");
     cEditor.grab();
     QTest::keyClicks(&cEditor, "M3 ");
+    cEditor.grab();
     EXPECT_EQ(TokenAt(Line(cEditor, 1), 0), EGCodeToken::MCode);
     EXPECT_EQ(TokenAt(Line(cEditor, 1), 3), EGCodeToken::LineNumber);
     EXPECT_EQ(TokenAt(Line(cEditor, 1), 8), EGCodeToken::GCode);

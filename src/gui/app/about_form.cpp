@@ -12,8 +12,8 @@
 namespace {
 
 const char* const kVersionHistory =
-    "0.1  Program editor: open, save and print NC programs as 8-bit text with CR LF line ends,\n"
-    "     find and replace, line numbers and G-code colouring.\n";
+    "0.1  Program editor: open, save and print NC programs as 8-bit text with CR LF line ends; "
+    "find and replace; line numbers and G-code colouring.\n";
 
 } // namespace
 

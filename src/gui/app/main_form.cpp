@@ -20,10 +20,12 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -450,9 +452,24 @@ void TMainForm::ShowHelp() {
                      "the program.");
         return;
     }
+    // Without a desktop browser the page is shown in a viewer of our own.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(sPage)))
-        ShowErrorBox(FromQString(QStringLiteral("Could not open the help page %1 in a browser.")
-                                     .arg(QDir::toNativeSeparators(sPage))));
+        ShowHelpViewer(sPage);
+}
+
+void TMainForm::ShowHelpViewer(const QString& sPage) {
+    if (!pHelpViewer) {
+        pHelpViewer = new QDialog(this);
+        pHelpViewer->setWindowTitle(tr("Varnet Help"));
+        auto* pBrowser = new QTextBrowser(pHelpViewer);
+        pBrowser->setObjectName(QStringLiteral("HelpBrowser"));
+        pBrowser->setOpenExternalLinks(true);
+        (new QVBoxLayout(pHelpViewer))->addWidget(pBrowser);
+        pHelpViewer->resize(760, 640);
+    }
+    pHelpViewer->findChild<QTextBrowser*>()->setSource(QUrl::fromLocalFile(sPage));
+    pHelpViewer->show();
+    pHelpViewer->raise();
 }
 
 void TMainForm::ShowAbout() {

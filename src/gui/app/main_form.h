@@ -57,11 +57,13 @@ private:
     void ShowCaretPosition();
     bool WriteProgram(const QString& sPath);
     void SetTemplateFileName();
+    void ShowHelpViewer(const QString& sPage);
 
     TProgramEditor* RichEdit1;
     QLabel* lblCaret;
     TSearchDialog* FindDialog1;
     TSearchDialog* ReplaceDialog1;
+    QDialog* pHelpViewer = nullptr;
     QString sCurrentFileName;
     QString sTemplateFileName;
     SFileDialog OpenDialog;

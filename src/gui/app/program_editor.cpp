@@ -203,7 +203,7 @@ void TProgramEditor::ColourVisibleBlocks() {
     // from here to wherever it happens. Hand it to the layout now, quietly: colours move
     // nothing, and this paint draws the blocks anyway, so asking for a repaint would only loop.
     const QSignalBlocker cQuiet(document()->documentLayout());
-    //MUT
+    document()->markContentsDirty(iChangedFrom, iChangedTo - iChangedFrom);
 }
 
 void TProgramEditor::ColourBlock(QTextBlock cBlock) {

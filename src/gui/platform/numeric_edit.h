@@ -1,0 +1,10 @@
+// Numeric edit boxes: a line edit whose text follows a number format as the user types;
+// characters that break it are removed at once, with a beep.
+#pragma once
+
+class QLineEdit;
+
+// Enforces (sign allowed, iIntDigits integer digits, point allowed, iDecimals decimals) on
+// every edit the user makes in pEdit.
+void AttachNumberFormat(QLineEdit* pEdit, bool bSignAllowed, int iIntDigits, bool bPointAllowed,
+                        int iDecimals);

@@ -1,0 +1,26 @@
+#include "platform/message_list_model.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+TEST(MessageListModelTest, LinesAreReadableAtOnceAndAnnouncedInOneBatch) {
+    TMessageListModel cModel;
+    QSignalSpy cInserted(&cModel, &QAbstractItemModel::rowsInserted);
+    for (int i = 0; i < 100000; ++i)
+        cModel.Add("Warning for line " + std::to_string(i + 1) + ": text");
+    EXPECT_EQ(cModel.Count(), 100000);
+    EXPECT_EQ(cModel.Line(99999), "Warning for line 100000: text");
+    EXPECT_EQ(cModel.rowCount(), 0); // the views hear of them from the event loop
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cInserted.count(), 1);
+    EXPECT_EQ(cModel.rowCount(), 100000);
+    EXPECT_EQ(cModel.data(cModel.index(1)).toString(), "Warning for line 2: text");
+
+    cModel.Clear();
+    EXPECT_EQ(cModel.Count(), 0);
+    EXPECT_EQ(cModel.rowCount(), 0);
+    QCoreApplication::processEvents(); // a flush queued before the clear announces nothing
+    EXPECT_EQ(cModel.rowCount(), 0);
+}
