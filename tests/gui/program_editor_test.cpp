@@ -8,7 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
+
+// Readable token names in failure messages.
+void PrintTo(EGCodeToken eToken, std::ostream* pOut) {
+    static const char* const cNames[] = {"GCode",    "MCode",      "AxisWord",
+                                         "ToolWord", "LineNumber", "Comment"};
+    *pOut << cNames[static_cast<int>(eToken)];
+}
 
 namespace {
 
@@ -192,7 +200,17 @@ TEST_F(ProgramEditorShown, AppendLeavesTheCaretUnlessItStoodAtTheEnd) {
     for (int i = 0; i < 100; ++i)
         cEditor.AppendLine(QString("N%1 G1 X%1").arg(i));
     EXPECT_TRUE(cEditor.textCursor().atEnd());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(cEditor.viewport()->rect().contains(cEditor.cursorRect()));
+}
+
+TEST_F(ProgramEditorShown, LoadShowsTheStartOfTheProgram) {
+    cEditor.LoadText(NumberedProgram(10000, "N10 G01 X12.5 (cut)"));
+    cEditor.moveCursor(QTextCursor::End);
+    cEditor.LoadText(NumberedProgram(10000, "N20 G00 Z5"));
+    EXPECT_EQ(cEditor.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(cEditor.CaretLine(), 1);
+    EXPECT_EQ(cEditor.CaretColumn(), 1);
 }
 
 TEST_F(ProgramEditorShown, GutterWidensWithTheDigitsOfTheLineCount) {

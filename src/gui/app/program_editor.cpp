@@ -20,13 +20,49 @@ constexpr int kGutterMinDigits = 3; // so that typing the first lines does not s
 // at once; its blocks are coloured as they come into view.
 constexpr int kEagerColourBlocks = 200;
 
+// Each byte becomes the Latin-1 character of that code, and each line end a '\n'. One pass:
+// QString::replace with a shorter text is far too slow for a million line ends.
+QString TextFromBytes(const QByteArray& cBytes) {
+    QString sText(cBytes.size(), Qt::Uninitialized);
+    char16_t* pOut = reinterpret_cast<char16_t*>(sText.data());
+    const char16_t* pStart = pOut;
+    const qsizetype iCount = cBytes.size();
+    for (qsizetype i = 0; i < iCount; ++i) {
+        const auto cByte = static_cast<unsigned char>(cBytes[i]);
+        if (cByte == '\r') {
+            if (i + 1 < iCount && cBytes[i + 1] == '\n')
+                ++i;
+            *pOut++ = u'\n';
+        } else {
+            *pOut++ = cByte;
+        }
+    }
+    sText.truncate(pOut - pStart);
+    return sText;
+}
+
+// The document's raw text back to bytes, its paragraph separators (the line ends) as CR LF.
+QByteArray BytesFromText(const QString& sRaw) {
+    const auto iLineEnds = std::count(sRaw.cbegin(), sRaw.cend(), QChar::ParagraphSeparator);
+    QByteArray cBytes(sRaw.size() + iLineEnds, Qt::Uninitialized);
+    char* pOut = cBytes.data();
+    for (const QChar c : sRaw) {
+        if (c == QChar::ParagraphSeparator) {
+            *pOut++ = '\r';
+            *pOut++ = '\n';
+        } else {
+            *pOut++ = c.unicode() <= 0xff ? static_cast<char>(c.unicode()) : '?';
+        }
+    }
+    return cBytes;
+}
+
 } // namespace
 
 // The strip left of the text that shows the line numbers; the editor paints it.
 class TLineNumberGutter : public QWidget {
 public:
     explicit TLineNumberGutter(TProgramEditor* pEditor) : QWidget(pEditor), pEditor(pEditor) {}
-    QSize sizeHint() const override { return {pEditor->GutterWidth(), 0}; }
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override { pEditor->PaintGutter(pEvent); }
@@ -38,28 +74,25 @@ private:
 TProgramEditor::TProgramEditor(QWidget* pParent)
     : QPlainTextEdit(pParent), pGutter(new TLineNumberGutter(this)) {
     SetUpAppearance();
-    connect(this, &QPlainTextEdit::blockCountChanged, this, &TProgramEditor::UpdateGutterWidth);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &TProgramEditor::PlaceGutter);
     connect(this, &QPlainTextEdit::updateRequest, this, &TProgramEditor::UpdateGutter);
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int iFrom, int, int iCharsAdded) { RecolourChangedBlocks(iFrom, iCharsAdded); });
-    UpdateGutterWidth();
+    PlaceGutter();
 }
 
 void TProgramEditor::LoadText(const QByteArray& cBytes) {
-    QString sText = QString::fromLatin1(cBytes);
-    sText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    sText.replace(u'\r', u'\n');
-    setPlainText(sText);
+    // The document's own setPlainText: the editor's would then give every character the
+    // default format once more, a tenth of the load time for nothing.
+    document()->setPlainText(TextFromBytes(cBytes));
     document()->clearUndoRedoStacks();
     document()->setModified(false);
+    moveCursor(QTextCursor::Start);
 }
 
 QByteArray TProgramEditor::SaveText() const {
-    // The raw text keeps every character (toPlainText would turn no-break spaces into spaces);
-    // blocks are separated by paragraph separators in it.
-    QString sText = document()->toRawText();
-    sText.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return sText.toLatin1();
+    // The raw text keeps every character (toPlainText would turn no-break spaces into spaces).
+    return BytesFromText(document()->toRawText());
 }
 
 int TProgramEditor::LineCount() const {
@@ -80,7 +113,8 @@ void TProgramEditor::AppendLine(const QString& sLine) {
     cEnd.insertText(cEnd.block().length() == 1 ? sLine + u'\n' : u'\n' + sLine);
 
     if (bFollow) {
-        moveCursor(QTextCursor::End);
+        // The caret, standing where the text was inserted, has moved along with it.
+        ShowCaretLater();
         return;
     }
     // A selection reaching the old end would have grown over the new line.
@@ -90,6 +124,21 @@ void TProgramEditor::AppendLine(const QString& sLine) {
         cRestored.setPosition(iPosition, QTextCursor::KeepAnchor);
         setTextCursor(cRestored);
     }
+}
+
+void TProgramEditor::ShowCaretLater() {
+    // A generator appends line after line; scrolling the view for each would cost more than
+    // the appending. The view catches up once, when control returns to the event loop.
+    if (bShowCaretPending)
+        return;
+    bShowCaretPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            bShowCaretPending = false;
+            ensureCursorVisible();
+        },
+        Qt::QueuedConnection);
 }
 
 int TProgramEditor::CaretLine() const {
@@ -107,7 +156,7 @@ void TProgramEditor::paintEvent(QPaintEvent* pEvent) {
 
 void TProgramEditor::resizeEvent(QResizeEvent* pEvent) {
     QPlainTextEdit::resizeEvent(pEvent);
-    UpdateGutterWidth();
+    PlaceGutter();
 }
 
 void TProgramEditor::keyPressEvent(QKeyEvent* pEvent) {
@@ -142,13 +191,16 @@ void TProgramEditor::SetUpAppearance() {
 }
 
 int TProgramEditor::GutterWidth() const {
-    const int iDigits = std::max(kGutterMinDigits, int(QString::number(blockCount()).size()));
+    const int iDigits =
+        std::max(kGutterMinDigits, static_cast<int>(QString::number(blockCount()).size()));
     return 2 * kGutterPadding + iDigits * fontMetrics().horizontalAdvance(u'9');
 }
 
-void TProgramEditor::UpdateGutterWidth() {
+void TProgramEditor::PlaceGutter() {
     const int iWidth = GutterWidth();
-    setViewportMargins(iWidth, 0, 0, 0);
+    // Setting the margins lays out the scroll area again, even when they stay the same.
+    if (viewportMargins().left() != iWidth)
+        setViewportMargins(iWidth, 0, 0, 0);
     const QRect cContents = contentsRect();
     pGutter->setGeometry(cContents.left(), cContents.top(), iWidth, cContents.height());
 }
@@ -201,7 +253,7 @@ void TProgramEditor::ColourVisibleBlocks() {
         return;
     // setFormats only notes a change in the document, which the next edit would then relayout
     // from here to wherever it happens. Hand it to the layout now, quietly: colours move
-    // nothing, and this paint draws the blocks anyway, so asking for a repaint would only loop.
+    // nothing, and this paint draws the blocks anyway, so a repaint request would paint twice.
     const QSignalBlocker cQuiet(document()->documentLayout());
     document()->markContentsDirty(iChangedFrom, iChangedTo - iChangedFrom);
 }

@@ -24,7 +24,8 @@ public:
     // The lines of the program; an empty last line after the final line end is no line.
     int LineCount() const;
     // Adds a new last line after the existing text. The caret stays where it is, unless it
-    // stood at the end of the text: then it follows the new line and the view shows it.
+    // stood at the end of the text: then it follows the new line, and the view shows it once
+    // control is back in the event loop.
     void AppendLine(const QString& sLine);
 
     // The caret's position, counted from 1.
@@ -39,9 +40,10 @@ protected:
 private:
     friend class TLineNumberGutter;
 
+    void ShowCaretLater();
     void SetUpAppearance();
     int GutterWidth() const;
-    void UpdateGutterWidth();
+    void PlaceGutter();
     void UpdateGutter(const QRect& cRect, int iScrolledBy);
     void PaintGutter(QPaintEvent* pEvent);
 
@@ -53,4 +55,5 @@ private:
     // A block is coloured when its user state equals this; raising it makes every block stale
     // at once, without touching a million of them.
     int iColourRevision = 0;
+    bool bShowCaretPending = false;
 };
