@@ -1,0 +1,40 @@
+#include "engine/message_reporter.h"
+
+#include "util/message_list.h"
+#include "util/platform.h"
+
+#include <charconv>
+
+namespace {
+
+std::string_view LevelPrefix(EMsgLevel eLevel) {
+    switch (eLevel) {
+    case EMsgLevel::Error:
+        return "   Error in line ";
+    case EMsgLevel::Warning:
+        return "Warning for line ";
+    case EMsgLevel::Info:
+        break;
+    }
+    return " Info about line ";
+}
+
+} // namespace
+
+void TMessageReporter::Report(EMsgLevel eLevel, int iLine, std::string_view sText) {
+    char aNumber[16];
+    const auto sNumber = std::to_chars(aNumber, aNumber + sizeof aNumber, iLine);
+    sLine.assign(LevelPrefix(eLevel));
+    sLine.append(aNumber, sNumber.ptr);
+    sLine.append(": ");
+    sLine.append(sText);
+    if (pMessageList)
+        pMessageList->Add(sLine);
+    else
+        ShowWarning(sLine);
+}
+
+void TMessageReporter::Clear() {
+    if (pMessageList)
+        pMessageList->Clear();
+}

@@ -1,0 +1,33 @@
+// The engine's message reporter: every finding about an NC program, read or generated, becomes
+// one line of the message list with its level and the physical line number it concerns.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class TMessageList;
+
+// The level numbers are the ones the message format is defined by.
+enum class EMsgLevel { Warning = 0, Error = 1, Info = 2 };
+
+class TMessageReporter {
+public:
+    // Without a list each message is shown in a warning box instead.
+    explicit TMessageReporter(TMessageList* pList = nullptr) : pMessageList(pList) {}
+
+    void SetMessageList(TMessageList* pList) { pMessageList = pList; }
+    TMessageList* MessageList() const { return pMessageList; }
+
+    // Appends prefix + line + ": " + text; line 0 stands for the run as a whole.
+    void Report(EMsgLevel eLevel, int iLine, std::string_view sText);
+    void Error(int iLine, std::string_view sText) { Report(EMsgLevel::Error, iLine, sText); }
+    void Warning(int iLine, std::string_view sText) { Report(EMsgLevel::Warning, iLine, sText); }
+    void Info(int iLine, std::string_view sText) { Report(EMsgLevel::Info, iLine, sText); }
+
+    // Empties the list (when there is one), as each engine does when it begins output.
+    void Clear();
+
+private:
+    TMessageList* pMessageList;
+    std::string sLine; // reused, so a report costs the list's own copy only
+};

@@ -1,0 +1,301 @@
+#include "engine/nc_lexer.h"
+
+#include "engine/message_reporter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kNoWord = -1;
+constexpr int kGWord = -2;
+constexpr int kMWord = -3;
+
+// What each upper-case character opens: a word slot, a G or M word, or nothing.
+constexpr std::array<signed char, 256> MakeLetterSlots() {
+    std::array<signed char, 256> aSlots{};
+    aSlots.fill(kNoWord);
+    for (int iSlot = kSlotN; iSlot <= kSlotO; ++iSlot)
+        aSlots[static_cast<unsigned char>(kAddressLetters[iSlot])] =
+            static_cast<signed char>(iSlot);
+    aSlots['G'] = kGWord;
+    aSlots['M'] = kMWord;
+    return aSlots;
+}
+constexpr std::array<signed char, 256> kLetterSlots = MakeLetterSlots();
+
+bool IsLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+
+char ToUpper(char c) {
+    return IsLower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsSign(char c) {
+    return c == '+' || c == '-';
+}
+
+// Values out of the 32-bit range are held at its ends, symmetric so that negating stays inside.
+std::int32_t Saturate(double dValue) {
+    constexpr double dMax = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(dValue, -dMax, dMax));
+}
+
+double PowerOfTen(int iExponent) {
+    double dPower = 1;
+    for (int i = 0; i < iExponent; ++i)
+        dPower *= 10;
+    return dPower;
+}
+
+} // namespace
+
+TNCLexer::TNCLexer(const SNCRules& cInputRules, int iBlankValue, TMessageReporter& cReporter)
+    : cRules(cInputRules), iBlankValue(iBlankValue), cReporter(cReporter),
+      iGLimit(std::clamp(cInputRules.iMaxGPerLine, 1, kNGSlots)),
+      iMLimit(std::clamp(cInputRules.iMaxMPerLine, 1, kNMSlots)) {
+    ResetSlots();
+}
+
+void TNCLexer::ResetSlots() {
+    for (int iSlot = 0; iSlot < kNWordSlots; ++iSlot) {
+        cSlots[iSlot].sText.assign(1, kAddressLetters[iSlot]);
+        cSlots[iSlot].iValue = iBlankValue;
+    }
+    iGWords = 0;
+    iMWords = 0;
+}
+
+// ---- Character scan ----
+
+void TNCLexer::ScanLine(std::string_view sLine, int iLine, int& iErrorCount) {
+    ResetSlots();
+    int iCurrent = kNoWord;
+    for (const char c : sLine) {
+        // A zero byte is an ordinary character; a zero setting means the rule set has none.
+        if (iCurrent == kSlotComment) {
+            if (c == cRules.cCommentEnd && c != 0)
+                iCurrent = kNoWord;
+            else
+                cSlots[kSlotComment].sText += c;
+        } else if (c == cRules.cCommentStart && c != 0) {
+            iCurrent = kSlotComment;
+        } else if (c == cRules.cEndOfBlock && c != 0) {
+            iCurrent = kNoWord;
+        } else if (c == ' ' || c == '\t') {
+            // A word may hold blanks: "X 12.5" reads as "X12.5".
+        } else if (kLetterSlots[static_cast<unsigned char>(ToUpper(c))] != kNoWord) {
+            iCurrent = StartWord(c, iLine, iErrorCount);
+        } else if (iCurrent == kNoWord) {
+            cReporter.Error(iLine, std::string("Cannot interpret character :") + c);
+            ++iErrorCount;
+        } else {
+            // Digits, signs, periods and strays alike; the word parsers weed out the illegal.
+            cSlots[iCurrent].sText += c;
+        }
+    }
+}
+
+int TNCLexer::StartWord(char cLetter, int iLine, int& iErrorCount) {
+    if (IsLower(cLetter))
+        cReporter.Error(
+            iLine, std::string("Illegal lowercase character interpreted as uppercase :") + cLetter);
+    const char cUpper = ToUpper(cLetter);
+    int iSlot = kLetterSlots[static_cast<unsigned char>(cUpper)];
+    if (iSlot == kGWord)
+        iSlot = NextCodeSlot(iGWords, iGLimit, 0, "Allowable number of G-codes per line exceeded",
+                             iLine);
+    else if (iSlot == kMWord)
+        iSlot = NextCodeSlot(iMWords, iMLimit, kNGSlots,
+                             "Allowable number of M-codes per line exceeded", iLine);
+    // The last occurrence of a letter wins.
+    std::string& sText = cSlots[iSlot].sText;
+    if (sText.size() > 1) {
+        cReporter.Error(iLine,
+                        std::string("Multiple ") + cUpper + "-codes. " + sText + " ignored.");
+        sText.resize(1);
+        ++iErrorCount;
+    }
+    return iSlot;
+}
+
+// Counts one more G (or M) word; past the limit the last slot is used again.
+int TNCLexer::NextCodeSlot(int& iCount, int iLimit, int iFirst, const char* pTooMany, int iLine) {
+    if (++iCount > iLimit) {
+        cReporter.Error(iLine, pTooMany);
+        iCount = iLimit;
+    }
+    return kCodeSlotOrder[iFirst + iCount - 1];
+}
+
+std::string_view TNCLexer::Comment() const {
+    return std::string_view(cSlots[kSlotComment].sText).substr(1);
+}
+
+// ---- Word parsers ----
+
+void TNCLexer::CheckCodeText(int iSlot, int iLine, int& iErrorCount) {
+    constexpr std::size_t iCodeLength = 3;
+    std::string& sText = cSlots[iSlot].sText;
+    if (sText.empty())
+        return;
+    if (sText.size() > iCodeLength) {
+        cReporter.Error(iLine, sText.substr(0, 1) + "-code too long: " + sText +
+                                   "   Extra characters ignored.");
+        sText.resize(iCodeLength);
+        ++iErrorCount;
+    } else if (sText.size() < iCodeLength) {
+        sText.insert(1, 1, '0');
+    }
+}
+
+void TNCLexer::RemoveIllegal(std::string& sText, bool bSigns, bool bPeriods, int iLine,
+                             int& iErrorCount) {
+    for (std::size_t i = 1; i < sText.size();) {
+        const char c = sText[i];
+        if (IsDigit(c) || (bSigns && IsSign(c)) || (bPeriods && c == '.')) {
+            ++i;
+            continue;
+        }
+        cReporter.Error(iLine,
+                        std::string("Illegal character ") + c + " in " + sText + " ignored.");
+        sText.erase(i, 1);
+        ++iErrorCount;
+    }
+}
+
+void TNCLexer::ReportIncomplete(NCCodeStruct& sWord, int iLine, int& iErrorCount) {
+    cReporter.Error(iLine, sWord.sText + " has an incomplete number. Taken to be blank.");
+    sWord.iValue = iBlankValue;
+    ++iErrorCount;
+}
+
+void TNCLexer::ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount) {
+    NCCodeStruct& sWord = cSlots[iSlot];
+    std::string& sText = sWord.sText;
+    sWord.iValue = iBlankValue;
+    if (sText.size() <= 1)
+        return;
+    RemoveIllegal(sText, false, false, iLine, iErrorCount);
+    if (static_cast<int>(sText.size()) - 1 > iMaxDigits) {
+        cReporter.Error(iLine, sText + "  has more than " + std::to_string(iMaxDigits) +
+                                   " digits.  Extra digits ignored.");
+        sText.resize(1 + iMaxDigits);
+        ++iErrorCount;
+    }
+    if (sText.size() == 1) {
+        ReportIncomplete(sWord, iLine, iErrorCount);
+        return;
+    }
+    double dValue = 0; // ten digits may pass the 32-bit range
+    for (std::size_t i = 1; i < sText.size(); ++i)
+        dValue = dValue * 10 + (sText[i] - '0');
+    sWord.iValue = Saturate(dValue);
+}
+
+// Only a sign directly after the letter stands; each other one is reported and removed.
+void TNCLexer::RemoveMisplacedSigns(std::string& sText, char cSign, const char* pMessage,
+                                    int iLine) {
+    for (std::size_t i = 2; i < sText.size();) {
+        if (sText[i] != cSign) {
+            ++i;
+            continue;
+        }
+        cReporter.Error(iLine, pMessage + sText);
+        sText.erase(i, 1);
+    }
+}
+
+void TNCLexer::RemoveRepeatedPeriods(std::string& sText, int iLine) {
+    const std::size_t iFirst = sText.find('.');
+    if (iFirst == std::string::npos)
+        return;
+    for (std::size_t i = iFirst + 1; i < sText.size();) {
+        if (sText[i] != '.') {
+            ++i;
+            continue;
+        }
+        cReporter.Error(iLine, "Repeated period ignored");
+        sText.erase(i, 1);
+    }
+}
+
+void TNCLexer::ParseDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
+                                int& iErrorCount) {
+    NCCodeStruct& sWord = cSlots[iSlot];
+    std::string& sText = sWord.sText;
+    sWord.iValue = iBlankValue;
+    if (sText.size() <= 1)
+        return;
+    RemoveIllegal(sText, bSignsAllowed, cRules.bDecimalPoint, iLine, iErrorCount);
+    RemoveMisplacedSigns(sText, '+', "Plus sign in illegal position ignored:", iLine);
+    RemoveMisplacedSigns(sText, '-', "Minus sign in illegal position ignored:", iLine);
+    RemoveRepeatedPeriods(sText, iLine);
+
+    const bool bSign = sText.size() > 1 && IsSign(sText[1]);
+    const std::size_t iPeriod = sText.find('.');
+    const bool bPeriod = iPeriod != std::string::npos;
+    const int iNonDigits = 1 + bSign + bPeriod;
+    const int iTotal = cRules.iNDigits;
+    const int iDecimals = cRules.iNDecimals;
+    if (bPeriod) {
+        const int iAfter = static_cast<int>(sText.size() - iPeriod - 1);
+        const int iBefore = static_cast<int>(iPeriod) - 1 - bSign;
+        if (iAfter > iDecimals) {
+            cReporter.Error(iLine, sText + "  has more than " + std::to_string(iDecimals) +
+                                       " digits after decimal.  Extra digits ignored.");
+            sText.resize(iPeriod + 1 + iDecimals);
+            ++iErrorCount;
+        } else if (iBefore > iTotal - iDecimals) {
+            // Reported, not cut: the digits before the point are the size of the value.
+            cReporter.Error(iLine, sText + "  has more than " + std::to_string(iTotal - iDecimals) +
+                                       " digits before decimal.");
+            ++iErrorCount;
+        }
+    } else if (static_cast<int>(sText.size()) > iNonDigits + iTotal) {
+        cReporter.Error(iLine, sText + "  has more than " + std::to_string(iTotal) +
+                                   " digits.  Extra digits ignored.");
+        sText.resize(iNonDigits + iTotal);
+        ++iErrorCount;
+    }
+    if (static_cast<int>(sText.size()) == iNonDigits) {
+        ReportIncomplete(sWord, iLine, iErrorCount);
+        return;
+    }
+    sWord.iValue = DecimalValue(sText, bSign, bPeriod, bThousandths);
+}
+
+// The value of a mended decimal word in thousandths (with the rule set's decimals).
+std::int32_t TNCLexer::DecimalValue(const std::string& sText, bool bSign, bool bPeriod,
+                                    bool bThousandths) const {
+    const char* pDigits = sText.data() + 1 + bSign;
+    const char* pEnd = sText.data() + sText.size();
+    const double dSign = bSign && sText[1] == '-' ? -1 : 1;
+    const double dScale = PowerOfTen(cRules.iNDecimals);
+    double dNumber = 0;
+    if (bPeriod) {
+        std::from_chars(pDigits, pEnd, dNumber);
+        return Saturate(std::floor(dSign * dNumber * dScale + 0.5));
+    }
+    for (const char* p = pDigits; p != pEnd; ++p)
+        dNumber = dNumber * 10 + (*p - '0');
+    dNumber *= dSign;
+    if (cRules.bFixedDigits) // left-aligned in a field of iNDigits digits
+        return Saturate(dNumber * PowerOfTen(cRules.iNDigits - static_cast<int>(pEnd - pDigits)));
+    return Saturate(bThousandths ? dNumber : dNumber * dScale);
+}
+
+void TNCLexer::NegateZK() {
+    if (cRules.bZPositive)
+        return;
+    for (const int iSlot : {kSlotZ, kSlotK})
+        if (cSlots[iSlot].iValue != iBlankValue)
+            cSlots[iSlot].iValue = -cSlots[iSlot].iValue;
+}

@@ -1,0 +1,116 @@
+// The NC word lexer: splits one trimmed program line into address words (a letter with an
+// integer value, or the comment) as the input rule set writes them, reports every irregularity
+// with the line number, mends it where the mend is obvious and counts what the verdict counts.
+// Values come out in thousandths (mm, degrees, mm/min) for X Y Z B I J K R F and as plain
+// integers for N T S O D H G M.
+#pragma once
+
+#include "engine/controller_rules.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TMessageReporter;
+
+// The not-given marker of a check run.
+inline constexpr int kCheckBlankValue = -999999999;
+
+// ---- Word slots ----
+
+inline constexpr int kNWordSlots = 27;
+// The letter of each slot; C holds the comment and is never written as a letter.
+inline constexpr std::string_view kAddressLetters = "NXYZBIJKRFDHTSOCGGGGGGGMMMM";
+
+inline constexpr int kSlotN = 0;
+inline constexpr int kSlotX = 1;
+inline constexpr int kSlotY = 2;
+inline constexpr int kSlotZ = 3;
+inline constexpr int kSlotB = 4;
+inline constexpr int kSlotI = 5;
+inline constexpr int kSlotJ = 6;
+inline constexpr int kSlotK = 7;
+inline constexpr int kSlotR = 8;
+inline constexpr int kSlotF = 9;
+inline constexpr int kSlotD = 10;
+inline constexpr int kSlotH = 11;
+inline constexpr int kSlotT = 12;
+inline constexpr int kSlotS = 13;
+inline constexpr int kSlotO = 14;
+inline constexpr int kSlotComment = 15;
+
+// The most G and M words a line can hold, whatever the rule set allows.
+inline constexpr int kNGSlots = 7;
+inline constexpr int kNMSlots = 4;
+// The G slots, then the M slots, in the order in which they are filled.
+inline constexpr std::array<int, kNGSlots + kNMSlots> kCodeSlotOrder = {16, 17, 18, 19, 20, 21,
+                                                                        22, 23, 24, 25, 26};
+
+// One address word: its text (the letter alone when absent) and its value (the blank value
+// when absent or without a number).
+struct NCCodeStruct {
+    std::string sText;
+    std::int32_t iValue = 0;
+};
+using NCCodeArray = std::array<NCCodeStruct, kNWordSlots>;
+
+// ---- The lexer ----
+
+// Built once per run on the input rule set, which must outlive it. Keeps nothing from one line
+// to the next but the storage of the slot texts, so a line without findings allocates nothing.
+class TNCLexer {
+public:
+    TNCLexer(const SNCRules& cInputRules, int iBlankValue, TMessageReporter& cReporter);
+
+    // Every slot back to its letter and the blank value, no G or M word seen.
+    void ResetSlots();
+    // Resets the slots and fills them from the line's words.
+    void ScanLine(std::string_view sLine, int iLine, int& iErrorCount);
+
+    // Brings a G or M word to three characters: a longer one is cut (counted), a shorter one
+    // gets a "0" after the letter.
+    void CheckCodeText(int iSlot, int iLine, int& iErrorCount);
+    // An unsigned integer word of at most iMaxDigits digits.
+    void ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount);
+    // A coordinate or feed word in the rule set's number format. bThousandths: an integer in
+    // the decimal-point format already counts thousandths (coordinates), else whole units.
+    void ParseDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
+                          int& iErrorCount);
+    // Once the line's decimal words are parsed: Z and K turn to positive-upwards where the
+    // rule set's Z axis is not.
+    void NegateZK();
+
+    NCCodeStruct& Slot(int iSlot) { return cSlots[iSlot]; }
+    const NCCodeStruct& Slot(int iSlot) const { return cSlots[iSlot]; }
+    // The comment text of the line, empty when it has none.
+    std::string_view Comment() const;
+    // G and M words met by the last scan, each at most the line's limit.
+    int GWordCount() const { return iGWords; }
+    int MWordCount() const { return iMWords; }
+    // The rule set's G and M words per line, capped at what the slots can hold.
+    int GLimit() const { return iGLimit; }
+    int MLimit() const { return iMLimit; }
+
+private:
+    // The slot that an address letter opens, after the G/M counting and the duplicate check.
+    int StartWord(char cLetter, int iLine, int& iErrorCount);
+    int NextCodeSlot(int& iCount, int iLimit, int iFirst, const char* pTooMany, int iLine);
+    // Removes, reporting and counting each, every character after the letter that is neither a
+    // digit nor, where allowed, a sign or a period.
+    void RemoveIllegal(std::string& sText, bool bSigns, bool bPeriods, int iLine, int& iErrorCount);
+    void RemoveMisplacedSigns(std::string& sText, char cSign, const char* pMessage, int iLine);
+    void RemoveRepeatedPeriods(std::string& sText, int iLine);
+    void ReportIncomplete(NCCodeStruct& sWord, int iLine, int& iErrorCount);
+    std::int32_t DecimalValue(const std::string& sText, bool bSign, bool bPeriod,
+                              bool bThousandths) const;
+
+    const SNCRules& cRules;
+    const int iBlankValue;
+    TMessageReporter& cReporter;
+    const int iGLimit;
+    const int iMLimit;
+    NCCodeArray cSlots;
+    int iGWords = 0;
+    int iMWords = 0;
+};
