@@ -11,7 +11,7 @@ packages=(
   clang-format
   fonts-dejavu-core fonts-liberation2
   imagemagick x11-utils
-  hershey-fonts-data
+  hershey-fonts-data python3-ezdxf
 )
 
 missing=()
