@@ -1,0 +1,398 @@
+#include "gl_plot.h"
+
+#include "plot/geometry.h"
+#include "plot/plot_text.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+// ---- Record encoding ----
+
+constexpr std::size_t iVertexBytes = 3 * sizeof(double);
+
+// Lists are little-endian on every host; on a little-endian one that is a plain copy, which
+// keeps the hot drawing path to one store per field.
+template <typename T>
+std::uint8_t* PutLittleEndian(std::uint8_t* p, T iValue) {
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(p, &iValue, sizeof(T));
+    else
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            p[i] = static_cast<std::uint8_t>(iValue >> (8 * i));
+    return p + sizeof(T);
+}
+
+std::uint8_t* PutCode(std::uint8_t* p, EGLCode eCode) {
+    return PutLittleEndian(p, static_cast<std::uint16_t>(eCode));
+}
+
+std::uint8_t* PutInt(std::uint8_t* p, std::int32_t iValue) {
+    return PutLittleEndian(p, static_cast<std::uint32_t>(iValue));
+}
+
+std::uint8_t* PutDouble(std::uint8_t* p, double dValue) {
+    return PutLittleEndian(p, std::bit_cast<std::uint64_t>(dValue));
+}
+
+std::uint8_t* PutVertex(std::uint8_t* p, const GGLVertex& sVertex) {
+    return PutDouble(PutDouble(PutDouble(p, sVertex.x), sVertex.y), sVertex.z);
+}
+
+// Room for the largest fixed record the drawing operations write ("LI").
+using TFixedRecord = std::array<std::uint8_t, 64>;
+
+// ---- Colours ----
+
+constexpr std::array<SColourRGB, 16> cColourTable{{
+    {0, 0, 0},       // black
+    {0, 0, 1},       // blue
+    {0, 1, 0},       // green
+    {0, 1, 1},       // cyan
+    {1, 0, 0},       // red
+    {0.5, 0, 0.5},   // purple
+    {0.5, 0, 0},     // dark red
+    {1, 1, 1},       // white
+    {0.5, 0.5, 0.5}, // grey
+    {0.5, 0.5, 0},   // olive
+    {0, 1, 0},       // green, as 2
+    {1, 1, 0},       // yellow
+    {1, 0, 1},       // magenta
+    {0, 0, 0.5},     // navy
+    {0, 0.5, 0.5},   // teal
+    {0.7, 0.7, 0.7}, // light grey
+}};
+
+// ---- Markers ----
+
+// Pen 0 starts a new polyline at (dx, dy), pen 1 continues it there; one unit is half the size.
+struct SMarkerStep {
+    int iPen;
+    int iDx;
+    int iDy;
+};
+
+struct SMarkerShape {
+    int iSteps;
+    std::array<SMarkerStep, 6> aSteps;
+};
+
+constexpr std::array<SMarkerShape, 7> cMarkerShapes{{
+    {5, {{{0, 1, 0}, {1, -1, 0}, {0, 0, -1}, {1, 0, 1}, {0, 0, 0}}}},              // plus
+    {5, {{{0, 1, 1}, {1, -1, -1}, {0, 1, -1}, {1, -1, 1}, {0, 0, 0}}}},            // cross
+    {6, {{{0, 0, 1}, {1, 0, 0}, {1, 1, -1}, {0, -1, -1}, {1, 0, 0}, {0, 0, 0}}}},  // legs
+    {6, {{{0, 0, -1}, {1, -1, 1}, {1, 1, 1}, {1, 0, -1}, {1, 0, 0}, {0, 0, 0}}}},  // triangle
+    {6, {{{0, 0, -1}, {1, -1, 0}, {1, 0, 1}, {1, 1, 0}, {1, 0, -1}, {1, 0, 0}}}},  // diamond
+    {6, {{{0, 1, 1}, {1, -1, 1}, {1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, 0, 0}}}}, // square
+    {6, {{{0, 0, -1}, {1, 0, 0}, {1, 1, 1}, {0, -1, 1}, {1, 0, 0}, {0, 0, 0}}}},   // Y
+}};
+
+// Types above 7 repeat the shapes; the modulo is taken downwards so that a negative type
+// cannot select anything outside them either.
+const SMarkerShape& MarkerShape(int iType) {
+    const int iShapes = static_cast<int>(cMarkerShapes.size());
+    const int iIndex = ((iType - 1) % iShapes + iShapes) % iShapes;
+    return cMarkerShapes[static_cast<std::size_t>(iIndex)];
+}
+
+// ---- Arcs ----
+
+// The (u, v, n) frames of the arc planes XY, YZ, XZ and ZX, from their normals.
+const std::array<SPlaneFrame, 4>& ArcPlaneFrames() {
+    static const std::array<SPlaneFrame, 4> cFrames{
+        MakePlaneFrame({0, 0, 1}), MakePlaneFrame({1, 0, 0}), MakePlaneFrame({0, -1, 0}),
+        MakePlaneFrame({0, 1, 0})};
+    return cFrames;
+}
+
+// Two segments per whole degree of sweep, at least one. The tolerance keeps a sweep of whole
+// degrees whole when its angles come out a rounding error short.
+int ArcSegmentCount(const SArcCentre& sArc) {
+    const double dDegrees = std::fabs(sArc.dA2 - sArc.dA1) * 180 / std::numbers::pi;
+    return std::max(1, 2 * static_cast<int>(dDegrees + 1e-6));
+}
+
+// ---- Text ----
+
+struct STextAxes {
+    SPoint3 sDirection;
+    SPoint3 sUp;
+};
+
+// The writing and up directions of a text plane turned by the angle; an unknown plane writes
+// in XY.
+STextAxes TextAxes(int iPlane, double dAngleDegrees) {
+    const double c = std::cos(dAngleDegrees * std::numbers::pi / 180);
+    const double s = std::sin(dAngleDegrees * std::numbers::pi / 180);
+    switch (iPlane) {
+    case 1:
+        return {{0, c, s}, {0, -s, c}};
+    case 2:
+        return {{c, 0, s}, {-s, 0, c}};
+    case 3:
+        return {{s, 0, c}, {c, 0, -s}};
+    default:
+        return {{c, s, 0}, {-s, c, 0}};
+    }
+}
+
+} // namespace
+
+SColourRGB ColourOfIndex(int iIndex) {
+    if (iIndex < 0 || iIndex >= static_cast<int>(cColourTable.size()))
+        return {};
+    return cColourTable[static_cast<std::size_t>(iIndex)];
+}
+
+// ---- Drawing operations ----
+
+void TGLPlot::GLClear() {
+    // Fresh streams rather than cleared ones, so a big plot's memory goes back.
+    cGLEntities = TMemoryStream();
+    cNonGLEntities = TMemoryStream();
+    cPolyline.clear();
+    cListStarts.clear();
+    bListOpen = false;
+    bFirstListRegenerated = false;
+    sPosition = {};
+    dPlaneHeight = 0;
+    iLineStyle = 0;
+    cView.ResetExtents();
+    dDepthFactor = 1.0;
+    iSourceLine = 0;
+    iMarkedLine = 0;
+    cLineMarks = {};
+    if (pHost)
+        pHost->ResetContext();
+}
+
+void TGLPlot::GLMove(double dX, double dY, double dZ) {
+    sPosition = {dX, dY, dZ};
+}
+
+void TGLPlot::GLDraw(double dX, double dY, double dZ) {
+    const GGLVertex sEnd{dX, dY, dZ};
+    AppendLine(sPosition, sEnd);
+    sPosition = sEnd;
+}
+
+void TGLPlot::GLDrawRel(double dDx, double dDy, double dDz) {
+    GLDraw(sPosition.x + dDx, sPosition.y + dDy, sPosition.z + dDz);
+}
+
+void TGLPlot::GLMoveRel(double dDx, double dDy, double dDz) {
+    sPosition = sPosition + GGLVertex{dDx, dDy, dDz};
+}
+
+void TGLPlot::GLLine(double dX1, double dY1, double dZ1, double dX2, double dY2, double dZ2) {
+    AppendLine({dX1, dY1, dZ1}, {dX2, dY2, dZ2});
+}
+
+void TGLPlot::GLArc(double dX, double dY, double dZ, double dRadius, int iPlane, bool bClockwise) {
+    const GGLVertex sEnd{dX, dY, dZ};
+    if (iPlane >= 0 && iPlane < static_cast<int>(ArcPlaneFrames().size())) {
+        const SPlaneFrame& sFrame = ArcPlaneFrames()[static_cast<std::size_t>(iPlane)];
+        // A negative radius would put every point on the far side of the centre.
+        const double dR = std::fabs(dRadius);
+        const SPoint3 sStart = sFrame.cToPlane.Apply(sPosition);
+        const SPoint3 sStop = sFrame.cToPlane.Apply(sEnd);
+        if (const auto sArc = FINDARCCENTRE(sStart.x, sStart.y, sStop.x, sStop.y, dR, bClockwise)) {
+            const int iSegments = ArcSegmentCount(*sArc);
+            for (int i = 0; i <= iSegments; ++i) {
+                const double dT = static_cast<double>(i) / iSegments;
+                const double dAngle = sArc->dA1 + (sArc->dA2 - sArc->dA1) * dT;
+                AddPolylinePoint(sFrame.cToModel.Apply({sArc->dCx + dR * std::cos(dAngle),
+                                                        sArc->dCy + dR * std::sin(dAngle),
+                                                        sStart.z + (sStop.z - sStart.z) * dT}));
+            }
+            FlushPolyline();
+        }
+    }
+    sPosition = sEnd;
+}
+
+void TGLPlot::GLMarker(double dX, double dY, double dZ, double dSize, int iType) {
+    sPosition = {dX, dY, dZ};
+    if (iType == 0) {
+        AppendPointSize(-2);
+        AppendVertexList(EGLCode::Points, {&sPosition, 1});
+        return;
+    }
+    const int iOldStyle = iLineStyle;
+    if (iOldStyle != 0)
+        GLLineStyle(0);
+    const SMarkerShape& sShape = MarkerShape(iType);
+    const double dUnit = dSize / 2;
+    for (int i = 0; i < sShape.iSteps; ++i) {
+        const SMarkerStep& sStep = sShape.aSteps[static_cast<std::size_t>(i)];
+        if (sStep.iPen == 0)
+            FlushPolyline();
+        AddPolylinePoint(sPosition + GGLVertex{sStep.iDx * dUnit, sStep.iDy * dUnit, 0});
+    }
+    FlushPolyline();
+    if (iOldStyle != 0)
+        GLLineStyle(iOldStyle);
+}
+
+void TGLPlot::GLColour(int iIndex) {
+    sColour = ColourOfIndex(iIndex);
+    TFixedRecord aRecord;
+    std::uint8_t* p = PutCode(aRecord.data(), EGLCode::Colour3);
+    p = PutDouble(PutDouble(PutDouble(p, sColour.dRed), sColour.dGreen), sColour.dBlue);
+    AppendRecord({aRecord.data(), p});
+}
+
+void TGLPlot::GLLineStyle(int iStyle) {
+    iLineStyle = iStyle;
+    TFixedRecord aRecord;
+    std::uint8_t* p = PutInt(PutCode(aRecord.data(), EGLCode::LineStyle), iStyle);
+    AppendRecord({aRecord.data(), p});
+}
+
+void TGLPlot::GLAxes(bool bShow, bool bInCorner) {
+    bShowAxes = bShow;
+    bAxesInCorner = bInCorner;
+}
+
+void TGLPlot::GLText(int iPlane, double dDx, double dDy, double dDz, double dAngle, double dHeight,
+                     const std::string& sText) {
+    GLMoveRel(dDx, dDy, dDz);
+    GLLineStyle(0);
+    const STextAxes sAxes = TextAxes(iPlane, dAngle);
+    GGLVertex sPen = sPosition;
+    FlushPolyline();
+    AddPolylinePoint(sPen);
+    for (const SLineTextDat& sStroke : GenLineText(sText, dHeight, sAxes.sDirection, sAxes.sUp)) {
+        sPen = sPen + GGLVertex{sStroke.dDx, sStroke.dDy, sStroke.dDz};
+        if (sStroke.cPen != kStrokeDraw)
+            FlushPolyline();
+        AddPolylinePoint(sPen);
+    }
+    FlushPolyline();
+    sPosition = sPen;
+}
+
+// ---- Window effects ----
+
+void TGLPlot::Show() {
+    if (pHost)
+        pHost->ShowPlot();
+}
+
+void TGLPlot::SetAutoRedraw(bool bOn) {
+    if (pHost)
+        pHost->SetAutoRedraw(bOn);
+}
+
+// ---- Replay ----
+
+EReplayEnd TGLPlot::GLRegen(TGLEntitySink& cSink) {
+    CloseDisplayList();
+    cListStarts.assign(1, 0);
+    bFirstListRegenerated = true;
+    return Replay(cGLEntities.Bytes(), cSink, sRegenReplay);
+}
+
+EReplayEnd TGLPlot::ReplayNonGLEntities(TNonGLEntitySink& cSink) {
+    return AfterReplay(::ReplayNonGLEntities(cNonGLEntities.Bytes(), cSink));
+}
+
+std::span<const std::uint8_t> TGLPlot::DisplayListRecords(int iNumber) const {
+    if (iNumber < 1 || iNumber > DisplayListCount())
+        return {};
+    const std::vector<std::uint8_t>& cBytes = cGLEntities.Bytes();
+    const auto iBegin = static_cast<std::size_t>(cListStarts[iNumber - 1]);
+    const std::size_t iEnd = iNumber < DisplayListCount()
+                                 ? static_cast<std::size_t>(cListStarts[iNumber])
+                                 : cBytes.size();
+    return std::span(cBytes).subspan(iBegin, iEnd - iBegin);
+}
+
+EReplayEnd TGLPlot::ReplayDisplayList(int iNumber, TGLEntitySink& cSink) {
+    const bool bRegenerated = iNumber == 1 && bFirstListRegenerated;
+    return Replay(DisplayListRecords(iNumber), cSink, bRegenerated ? sRedrawReplay : sAppendReplay);
+}
+
+EReplayEnd TGLPlot::Replay(std::span<const std::uint8_t> cRecords, TGLEntitySink& cSink,
+                           const SReplayOptions& sOptions) {
+    return AfterReplay(ReplayGLEntities(cRecords, cSink, cView, sOptions));
+}
+
+EReplayEnd TGLPlot::AfterReplay(EReplayEnd eEnd) {
+    if (eEnd == EReplayEnd::Cancelled && pHost)
+        pHost->ClosePlot();
+    return eEnd;
+}
+
+// ---- Source line links ----
+
+int TGLPlot::SourceLineAt(std::int64_t iOffset) const {
+    const auto it = std::upper_bound(
+        cLineMarks.begin(), cLineMarks.end(), iOffset,
+        [](std::int64_t iValue, const SSourceLineMark& sMark) { return iValue < sMark.iOffset; });
+    return it == cLineMarks.begin() ? 0 : std::prev(it)->iLine;
+}
+
+// ---- State ----
+
+void TGLPlot::EmptyEntityLists() {
+    cGLEntities = TMemoryStream();
+    cNonGLEntities = TMemoryStream();
+    cListStarts.clear();
+    bListOpen = false;
+    bFirstListRegenerated = false;
+    iMarkedLine = 0;
+    cLineMarks = {};
+}
+
+// ---- Recording ----
+
+void TGLPlot::AppendRecord(std::span<const std::uint8_t> cBytes) {
+    const std::int64_t iOffset = cGLEntities.Size();
+    if (!bListOpen) {
+        cListStarts.push_back(iOffset);
+        bListOpen = true;
+    }
+    if (iSourceLine != iMarkedLine) {
+        cLineMarks.push_back({iOffset, iSourceLine});
+        iMarkedLine = iSourceLine;
+    }
+    // Saving a plot file reads the stream from its start; appending always goes at the end.
+    if (cGLEntities.Position() != iOffset)
+        cGLEntities.Seek(iOffset);
+    cGLEntities.Write(cBytes.data(), static_cast<std::int64_t>(cBytes.size()));
+}
+
+void TGLPlot::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
+    TFixedRecord aRecord;
+    std::uint8_t* p = PutVertex(PutVertex(PutCode(aRecord.data(), EGLCode::Line), sFrom), sTo);
+    AppendRecord({aRecord.data(), p});
+    cView.ModelToPixel(sFrom, true);
+    cView.ModelToPixel(sTo, true);
+}
+
+void TGLPlot::AppendVertexList(EGLCode eCode, std::span<const GGLVertex> cVertices) {
+    cScratch.resize(2 + sizeof(std::int32_t) + cVertices.size() * iVertexBytes);
+    std::uint8_t* p =
+        PutInt(PutCode(cScratch.data(), eCode), static_cast<std::int32_t>(cVertices.size()));
+    for (const GGLVertex& sVertex : cVertices)
+        p = PutVertex(p, sVertex);
+    AppendRecord(cScratch);
+}
+
+void TGLPlot::AppendPointSize(double dSize) {
+    TFixedRecord aRecord;
+    std::uint8_t* p = PutDouble(PutCode(aRecord.data(), EGLCode::PointSize), dSize);
+    AppendRecord({aRecord.data(), p});
+}
+
+void TGLPlot::FlushPolyline() {
+    if (cPolyline.size() >= 2)
+        AppendVertexList(EGLCode::Polyline, cPolyline);
+    cPolyline.clear();
+}

@@ -1,0 +1,472 @@
+#include "plot/gl_plot.h"
+
+#include "fake_platform.h"
+#include "plot_test_support.h"
+#include "util/record_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+using TCalls = std::vector<std::string>;
+
+TBytes FromHex(const std::string& sHex) {
+    TBytes cBytes;
+    std::istringstream cText(sHex);
+    std::string sByte;
+    while (cText >> sByte)
+        cBytes.push_back(static_cast<std::uint8_t>(std::stoi(sByte, nullptr, 16)));
+    return cBytes;
+}
+
+TCalls CallsOf(TGLPlot& cPlot, int iList) {
+    TRecordingSink cSink;
+    cPlot.ReplayDisplayList(iList, cSink);
+    return cSink.Calls();
+}
+
+void ExpectNear(const GGLVertex& sActual, const GGLVertex& sExpected, const char* sWhat) {
+    EXPECT_NEAR(sActual.x, sExpected.x, 1e-9) << sWhat;
+    EXPECT_NEAR(sActual.y, sExpected.y, 1e-9) << sWhat;
+    EXPECT_NEAR(sActual.z, sExpected.z, 1e-9) << sWhat;
+}
+
+class TFakeHost : public TPlotHost {
+public:
+    void ShowPlot() override { cEvents.push_back("show"); }
+    void ResetContext() override { cEvents.push_back("reset context"); }
+    void SetAutoRedraw(bool bOn) override { cEvents.push_back(bOn ? "auto on" : "auto off"); }
+    void ClosePlot() override { cEvents.push_back("close"); }
+    std::vector<std::string> cEvents;
+};
+
+// ---- Records ----
+
+TEST(GLPlotRecords, RecordedListIsByteExact) {
+    TGLPlot cPlot;
+    cPlot.GLColour(4);
+    cPlot.GLLineStyle(2);
+    cPlot.GLMove(1, 2, 3);
+    cPlot.GLDraw(4, 5, 6);
+    cPlot.GLMarker(0.5, 0, 0, 1, 0);
+    const TBytes cExpected = FromHex(
+        // "C3" red
+        "43 33  00 00 00 00 00 00 F0 3F  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00"
+        // "LS" 2
+        " 4C 53  02 00 00 00"
+        // "LI" (1, 2, 3) (4, 5, 6)
+        " 4C 49  00 00 00 00 00 00 F0 3F  00 00 00 00 00 00 00 40  00 00 00 00 00 00 08 40"
+        "        00 00 00 00 00 00 10 40  00 00 00 00 00 00 14 40  00 00 00 00 00 00 18 40"
+        // "PS" -2, then "PT" 1 point (0.5, 0, 0)
+        " 50 53  00 00 00 00 00 00 00 C0"
+        " 50 54  01 00 00 00  00 00 00 00 00 00 E0 3F  00 00 00 00 00 00 00 00"
+        "        00 00 00 00 00 00 00 00");
+    EXPECT_EQ(cPlot.GLEntities().Bytes(), cExpected);
+    EXPECT_EQ(cPlot.NonGLEntities().Size(), 0);
+}
+
+TEST(GLPlotRecords, ColourTable) {
+    struct SCase {
+        int iIndex;
+        SColourRGB sColour;
+    };
+    const std::vector<SCase> cCases = {{0, {0, 0, 0}},        {2, {0, 1, 0}},  {5, {0.5, 0, 0.5}},
+                                       {9, {0.5, 0.5, 0}},    {10, {0, 1, 0}}, {13, {0, 0, 0.5}},
+                                       {15, {0.7, 0.7, 0.7}}, {16, {0, 0, 0}}, {-1, {0, 0, 0}}};
+    for (const SCase& sCase : cCases) {
+        TGLPlot cPlot;
+        cPlot.GLColour(sCase.iIndex);
+        std::ostringstream cExpected;
+        cExpected << "Colour " << sCase.sColour.dRed << " " << sCase.sColour.dGreen << " "
+                  << sCase.sColour.dBlue << " 1";
+        EXPECT_EQ(CallsOf(cPlot, 1), TCalls{cExpected.str()}) << sCase.iIndex;
+        EXPECT_EQ(cPlot.Colour().dGreen, sCase.sColour.dGreen) << sCase.iIndex;
+    }
+}
+
+TEST(GLPlotRecords, AppendsAtTheEndWhereverTheStreamWasLeft) {
+    TGLPlot cPlot;
+    cPlot.GLDraw(1, 0, 0);
+    cPlot.GLEntities().Seek(0);
+    cPlot.GLDraw(2, 0, 0);
+    const auto cPrimitives = PrimitivesOf(cPlot);
+    ASSERT_EQ(cPrimitives.size(), 2u);
+    EXPECT_EQ(cPrimitives[1].cVertices[1].x, 2);
+}
+
+// ---- Pen ----
+
+TEST(GLPlotPen, MovesAndDraws) {
+    TGLPlot cPlot;
+    cPlot.SetPlaneHeight(7);
+    cPlot.GLMove2(1, 2);
+    cPlot.GLDraw2(3, 4);
+    cPlot.GLMoveRel(1, 1, 1);
+    cPlot.GLDrawRel(0, 0, -8);
+    cPlot.GLLine(10, 10, 10, 20, 20, 20);
+    ExpectNear(cPlot.CurrentPosition(), {4, 5, 0}, "GLLine leaves the pen");
+    const auto cPrimitives = PrimitivesOf(cPlot);
+    ASSERT_EQ(cPrimitives.size(), 3u);
+    ExpectNear(cPrimitives[0].cVertices[0], {1, 2, 7}, "GLDraw2 from");
+    ExpectNear(cPrimitives[0].cVertices[1], {3, 4, 7}, "GLDraw2 to");
+    ExpectNear(cPrimitives[1].cVertices[0], {4, 5, 8}, "GLDrawRel from");
+    ExpectNear(cPrimitives[1].cVertices[1], {4, 5, 0}, "GLDrawRel to");
+    ExpectNear(cPrimitives[2].cVertices[1], {20, 20, 20}, "GLLine to");
+}
+
+TEST(GLPlotPen, LinesWidenTheExtentsAndSetTheLastPoint) {
+    TGLPlot cPlot;
+    cPlot.GLMove(1, 2, 3);
+    cPlot.GLDraw(4, -5, 6);
+    const SViewTransform& cView = cPlot.View();
+    ExpectNear(cPlot.GLLastPoint(), {4, -5, 6}, "last point");
+    ExpectNear(cView.sModelExtentsMin, {1, -5, 3}, "extents min");
+    ExpectNear(cView.sModelExtentsMax, {4, 2, 6}, "extents max");
+}
+
+// Polylines of arcs, markers and texts wait for a regeneration to widen the extents.
+TEST(GLPlotPen, PolylinesWidenTheExtentsOnlyWhenRegenerated) {
+    TGLPlot cPlot;
+    cPlot.GLMove(10, 0, 0);
+    cPlot.GLArc(0, 10, 0, 10, 0, false);
+    cPlot.GLMarker(-3, -3, 0, 2, 1);
+    EXPECT_TRUE(cPlot.View().bExtentsEmpty);
+    TNullGLEntitySink cSink;
+    cPlot.GLRegen(cSink);
+    ExpectNear(cPlot.View().sModelExtentsMin, {-4, -4, 0}, "extents min");
+    ExpectNear(cPlot.View().sModelExtentsMax, {10, 10, 0}, "extents max");
+}
+
+TEST(GLPlotPen, ClearStartsAfreshButKeepsTheView) {
+    TFakeHost cHost;
+    TGLPlot cPlot;
+    cPlot.SetHost(&cHost);
+    cPlot.View().SetViewAngles(30, 30);
+    cPlot.SetPlaneHeight(5);
+    cPlot.SetDepthFactor(0.5);
+    cPlot.SetSourceLine(3);
+    cPlot.GLLineStyle(2);
+    cPlot.GLDraw(1, 2, 3);
+    cPlot.GLClear();
+    EXPECT_EQ(cPlot.GLEntities().Size(), 0);
+    EXPECT_EQ(cPlot.NonGLEntities().Size(), 0);
+    ExpectNear(cPlot.CurrentPosition(), {0, 0, 0}, "pen");
+    EXPECT_EQ(cPlot.PlaneHeight(), 0);
+    EXPECT_EQ(cPlot.LineStyle(), 0);
+    EXPECT_EQ(cPlot.DepthFactor(), 1.0);
+    EXPECT_TRUE(cPlot.View().bExtentsEmpty);
+    EXPECT_EQ(cPlot.View().dAzimuth, 30);
+    EXPECT_EQ(cPlot.DisplayListCount(), 0);
+    EXPECT_FALSE(cPlot.DisplayListOpen());
+    EXPECT_TRUE(cPlot.SourceLineMarks().empty());
+    EXPECT_EQ(cHost.cEvents, (std::vector<std::string>{"reset context"}));
+}
+
+// ---- Arcs ----
+
+struct SArcCase {
+    const char* sName;
+    GGLVertex sStart;
+    GGLVertex sEnd;
+    double dRadius;
+    int iPlane;
+    bool bClockwise;
+    int iSegments;
+    GGLVertex sMiddle; // the point halfway along the arc
+};
+
+class GLPlotArc : public testing::TestWithParam<SArcCase> {};
+
+TEST_P(GLPlotArc, DrawsOnePolylineOfTwoSegmentsPerDegree) {
+    const SArcCase& sCase = GetParam();
+    for (const double dSign : {1.0, -1.0}) { // a negative radius draws the same arc
+        TGLPlot cPlot;
+        cPlot.GLMove(sCase.sStart.x, sCase.sStart.y, sCase.sStart.z);
+        cPlot.GLArc(sCase.sEnd.x, sCase.sEnd.y, sCase.sEnd.z, dSign * sCase.dRadius, sCase.iPlane,
+                    sCase.bClockwise);
+        ExpectNear(cPlot.CurrentPosition(), sCase.sEnd, "pen at the end");
+        const auto cPrimitives = PrimitivesOf(cPlot);
+        ASSERT_EQ(cPrimitives.size(), 1u);
+        EXPECT_EQ(cPrimitives[0].ePrimitive, EPrimitive::LineStrip);
+        const auto& cPoints = cPrimitives[0].cVertices;
+        ASSERT_EQ(static_cast<int>(cPoints.size()), sCase.iSegments + 1);
+        ExpectNear(cPoints.front(), sCase.sStart, "first point");
+        ExpectNear(cPoints.back(), sCase.sEnd, "last point");
+        ExpectNear(cPoints[cPoints.size() / 2], sCase.sMiddle, "middle point");
+    }
+}
+
+const double dHalfRoot2 = std::sqrt(0.5);
+const double dDeg04 = 0.4 * std::numbers::pi / 180;
+const double dDeg17 = 1.7 * std::numbers::pi / 180;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GLPlotArc,
+    testing::Values(
+        SArcCase{"QuarterXY",
+                 {10, 0, 0},
+                 {0, 10, 0},
+                 10,
+                 0,
+                 false,
+                 180,
+                 {10 * dHalfRoot2, 10 * dHalfRoot2, 0}},
+        SArcCase{"QuarterXYClockwise",
+                 {0, 10, 0},
+                 {10, 0, 0},
+                 10,
+                 0,
+                 true,
+                 180,
+                 {10 * dHalfRoot2, 10 * dHalfRoot2, 0}},
+        // Its angles come out a rounding error short of 90 degrees.
+        SArcCase{"QuarterAboutAnOffCentre",
+                 {12.3 + 3.7, 45.6, 0},
+                 {12.3, 45.6 + 3.7, 0},
+                 3.7,
+                 0,
+                 false,
+                 180,
+                 {12.3 + 3.7 * dHalfRoot2, 45.6 + 3.7 * dHalfRoot2, 0}},
+        SArcCase{"Helix", {1, 0, 0}, {0, 1, 10}, 1, 0, false, 180, {dHalfRoot2, dHalfRoot2, 5}},
+        SArcCase{"QuarterYZ", {0, 1, 0}, {0, 0, 1}, 1, 1, false, 180, {0, dHalfRoot2, dHalfRoot2}},
+        SArcCase{"QuarterYZClockwise",
+                 {0, 1, 0},
+                 {0, 0, 1},
+                 1,
+                 1,
+                 true,
+                 180,
+                 {0, 1 - dHalfRoot2, 1 - dHalfRoot2}},
+        SArcCase{"QuarterXZ", {1, 0, 0}, {0, 0, 1}, 1, 2, false, 180, {dHalfRoot2, 0, dHalfRoot2}},
+        SArcCase{
+            "QuarterZX", {-1, 0, 0}, {0, 0, 1}, 1, 3, false, 180, {-dHalfRoot2, 0, dHalfRoot2}},
+        SArcCase{"SweepOfALittleUnderOneDegree",
+                 {100, 0, 0},
+                 {100 * std::cos(dDeg04), 100 * std::sin(dDeg04), 0},
+                 100,
+                 0,
+                 false,
+                 1,
+                 {100 * std::cos(dDeg04), 100 * std::sin(dDeg04), 0}},
+        // Whole degrees are counted before they are doubled.
+        SArcCase{"SweepOfOneDegreeAndMore",
+                 {100, 0, 0},
+                 {100 * std::cos(dDeg17), 100 * std::sin(dDeg17), 0},
+                 100,
+                 0,
+                 false,
+                 2,
+                 {100 * std::cos(dDeg17 / 2), 100 * std::sin(dDeg17 / 2), 0}}),
+    [](const testing::TestParamInfo<SArcCase>& cInfo) { return cInfo.param.sName; });
+
+TEST(GLPlotArcEdges, CoincidingEndsGiveATwoPointPolylineThere) {
+    TGLPlot cPlot;
+    cPlot.GLMove(3, 4, 5);
+    cPlot.GLArc(3, 4, 5, 2, 0, true);
+    const auto cPrimitives = PrimitivesOf(cPlot);
+    ASSERT_EQ(cPrimitives.size(), 1u);
+    ASSERT_EQ(cPrimitives[0].cVertices.size(), 2u);
+    for (const GGLVertex& sPoint : cPrimitives[0].cVertices)
+        ExpectNear(sPoint, {3, 4, 5}, "point");
+}
+
+TEST(GLPlotArcEdges, RadiusUnderHalfTheChordDrawsAHalfCircleAboutTheMidpoint) {
+    TGLPlot cPlot;
+    cPlot.GLArc(10, 0, 0, 2, 0, true);
+    ExpectNear(cPlot.CurrentPosition(), {10, 0, 0}, "pen at the end");
+    const auto cPrimitives = PrimitivesOf(cPlot);
+    ASSERT_EQ(cPrimitives.size(), 1u);
+    const auto& cPoints = cPrimitives[0].cVertices;
+    ASSERT_EQ(cPoints.size(), 361u);
+    ExpectNear(cPoints.front(), {3, 0, 0}, "first point");
+    ExpectNear(cPoints[180], {5, 2, 0}, "middle point");
+    ExpectNear(cPoints.back(), {7, 0, 0}, "last point");
+}
+
+TEST(GLPlotArcEdges, UnknownPlaneOnlyMoves) {
+    for (const int iPlane : {-1, 4}) {
+        TGLPlot cPlot;
+        cPlot.GLArc(1, 2, 3, 5, iPlane, false);
+        EXPECT_EQ(cPlot.GLEntities().Size(), 0);
+        ExpectNear(cPlot.CurrentPosition(), {1, 2, 3}, "pen");
+    }
+}
+
+// ---- Markers ----
+
+using TGridLine = std::vector<std::pair<int, int>>;
+
+// The polylines of a marker of size 2 at the origin, in grid units.
+std::vector<TGridLine> MarkerLines(int iType) {
+    TGLPlot cPlot;
+    cPlot.GLMarker(0, 0, 0, 2, iType);
+    std::vector<TGridLine> cLines;
+    for (const auto& sPrimitive : PrimitivesOf(cPlot)) {
+        EXPECT_EQ(sPrimitive.ePrimitive, EPrimitive::LineStrip);
+        TGridLine& cLine = cLines.emplace_back();
+        for (const GGLVertex& sPoint : sPrimitive.cVertices) {
+            EXPECT_EQ(sPoint.z, 0);
+            cLine.emplace_back(static_cast<int>(sPoint.x), static_cast<int>(sPoint.y));
+        }
+    }
+    return cLines;
+}
+
+TEST(GLPlotMarker, Shapes) {
+    const std::vector<std::pair<int, std::vector<TGridLine>>> cShapes = {
+        {1, {{{1, 0}, {-1, 0}}, {{0, -1}, {0, 1}}}},
+        {2, {{{1, 1}, {-1, -1}}, {{1, -1}, {-1, 1}}}},
+        {3, {{{0, 1}, {0, 0}, {1, -1}}, {{-1, -1}, {0, 0}}}},
+        {4, {{{0, -1}, {-1, 1}, {1, 1}, {0, -1}, {0, 0}}}},
+        {5, {{{0, -1}, {-1, 0}, {0, 1}, {1, 0}, {0, -1}, {0, 0}}}},
+        {6, {{{1, 1}, {-1, 1}, {-1, -1}, {1, -1}, {1, 1}, {0, 0}}}},
+        {7, {{{0, -1}, {0, 0}, {1, 1}}, {{-1, 1}, {0, 0}}}},
+    };
+    for (const auto& [iType, cLines] : cShapes)
+        EXPECT_EQ(MarkerLines(iType), cLines) << iType;
+}
+
+TEST(GLPlotMarker, TypesBeyondSevenRepeatTheShapes) {
+    const std::vector<std::pair<int, int>> cCases = {{9, 2},  {8, 1},  {14, 7},
+                                                     {15, 1}, {-1, 6}, {-6, 1}};
+    for (const auto& [iType, iShape] : cCases)
+        EXPECT_EQ(MarkerLines(iType), MarkerLines(iShape)) << iType;
+}
+
+TEST(GLPlotMarker, TypeZeroIsATwoPixelDot) {
+    TGLPlot cPlot;
+    cPlot.GLMarker(1, 2, 3, 10, 0);
+    ExpectNear(cPlot.CurrentPosition(), {1, 2, 3}, "pen");
+    EXPECT_EQ(CallsOf(cPlot, 1), (TCalls{"PointSize 2", "Begin Points", "Vertex 1 2 3", "End"}));
+}
+
+TEST(GLPlotMarker, DrawsSolidAndRestoresADashedStyle) {
+    TGLPlot cPlot;
+    cPlot.GLLineStyle(3);
+    cPlot.GLMarker(0, 0, 0, 2, 2);
+    const TCalls cCalls = CallsOf(cPlot, 1);
+    ASSERT_EQ(cCalls.size(), 11u);
+    EXPECT_EQ(cCalls[1], "NoStipple");
+    EXPECT_EQ(cCalls.back(), cCalls.front());
+    EXPECT_EQ(cPlot.LineStyle(), 3);
+}
+
+// ---- Text ----
+
+struct STextCase {
+    int iPlane;
+    double dAngle;
+    GGLVertex sFirstDraw; // the end of the first stroke of "A" at height 10
+};
+
+TEST(GLPlotText, WritesAlongThePlaneAndTurnsByTheAngle) {
+    const std::vector<STextCase> cCases = {
+        {0, 0, {3.2, 8.4, 0}}, {1, 0, {0, 3.2, 8.4}},   {2, 0, {3.2, 0, 8.4}},
+        {3, 0, {8.4, 0, 3.2}}, {0, 90, {-8.4, 3.2, 0}}, {7, 0, {3.2, 8.4, 0}},
+    };
+    for (const STextCase& sCase : cCases) {
+        TGLPlot cPlot;
+        cPlot.GLText(sCase.iPlane, 0, 0, 0, sCase.dAngle, 10, "A");
+        const auto cPrimitives = PrimitivesOf(cPlot);
+        ASSERT_EQ(cPrimitives.size(), 2u);
+        ExpectNear(cPrimitives[0].cVertices[1], sCase.sFirstDraw, "first stroke");
+    }
+}
+
+TEST(GLPlotText, StrokesFromTheOffsetPenAndLeavesItAtTheEnd) {
+    TGLPlot cPlot;
+    cPlot.GLLineStyle(4);
+    cPlot.GLMove(100, 50, 0);
+    cPlot.GLText(0, 1, 2, 3, 0, 10, "A");
+    EXPECT_EQ(cPlot.LineStyle(), 0);
+    ExpectNear(cPlot.CurrentPosition(), {109.8, 52, 3}, "pen");
+    const auto cPrimitives = PrimitivesOf(cPlot);
+    ASSERT_EQ(cPrimitives.size(), 2u);
+    const std::vector<std::vector<GGLVertex>> cExpected = {
+        {{101, 52, 3}, {104.2, 60.4, 3}, {107.4, 52, 3}},
+        {{102.2, 54.8, 3}, {106.2, 54.8, 3}},
+    };
+    for (std::size_t i = 0; i < cExpected.size(); ++i) {
+        ASSERT_EQ(cPrimitives[i].cVertices.size(), cExpected[i].size());
+        for (std::size_t j = 0; j < cExpected[i].size(); ++j)
+            ExpectNear(cPrimitives[i].cVertices[j], cExpected[i][j], "stroke point");
+    }
+    EXPECT_EQ(CallsOf(cPlot, 1)[1], "NoStipple");
+}
+
+// ---- Display lists and the host ----
+
+TEST(GLPlotDisplayLists, EachBatchBetweenClosesIsOneList) {
+    TGLPlot cPlot;
+    cPlot.GLDraw(1, 0, 0);
+    cPlot.GLLineStyle(1);
+    EXPECT_EQ(cPlot.DisplayListCount(), 1);
+    EXPECT_TRUE(cPlot.DisplayListOpen());
+    cPlot.CloseDisplayList();
+    cPlot.GLColour(1);
+    EXPECT_EQ(cPlot.DisplayListCount(), 2);
+    EXPECT_EQ(cPlot.DisplayListRecords(1).size(), 56u);
+    EXPECT_EQ(CallsOf(cPlot, 1).back(), "Stipple 50 1111");
+    EXPECT_EQ(CallsOf(cPlot, 2), TCalls{"Colour 0 0 1 1"});
+    EXPECT_TRUE(cPlot.DisplayListRecords(3).empty());
+    EXPECT_TRUE(cPlot.DisplayListRecords(0).empty());
+
+    TRecordingSink cSink;
+    EXPECT_EQ(cPlot.GLRegen(cSink), EReplayEnd::EndOfList);
+    EXPECT_EQ(cSink.Calls().size(), 4u + 4u + 1u + 1u); // defaults, line, style, colour
+    EXPECT_EQ(cPlot.DisplayListCount(), 1);
+    EXPECT_FALSE(cPlot.DisplayListOpen());
+    EXPECT_EQ(CallsOf(cPlot, 1), cSink.Calls());
+    cPlot.GLDraw(2, 0, 0);
+    EXPECT_EQ(cPlot.DisplayListCount(), 2);
+    EXPECT_EQ(cPlot.DisplayListRecords(2).size(), 50u);
+}
+
+TEST(GLPlotHost, WindowEffectsGoToTheHost) {
+    TFakePlatform cPlatform;
+    TFakeHost cHost;
+    TGLPlot cPlot;
+    cPlot.Show();
+    cPlot.SetAutoRedraw(true); // without a host nothing happens
+    cPlot.SetHost(&cHost);
+    cPlot.Show();
+    cPlot.SetAutoRedraw(false);
+    cPlot.GLEntities().Write("XX", 2);
+    TNullGLEntitySink cSink;
+    cPlatform.cAnswers = {EMsgAnswer::Ok, EMsgAnswer::Cancel};
+    EXPECT_EQ(cPlot.GLRegen(cSink), EReplayEnd::Skipped);
+    EXPECT_EQ(cPlot.GLRegen(cSink), EReplayEnd::Cancelled);
+    EXPECT_EQ(cHost.cEvents, (std::vector<std::string>{"show", "auto off", "close"}));
+}
+
+// ---- Source lines ----
+
+TEST(GLPlotSourceLines, OneMarkWhereTheLineChanges) {
+    TGLPlot cPlot;
+    cPlot.GLDraw(1, 0, 0); // before any line: no mark
+    cPlot.SetSourceLine(5);
+    cPlot.GLDraw(2, 0, 0);
+    cPlot.GLColour(1);
+    cPlot.SetSourceLine(5);
+    cPlot.GLDraw(3, 0, 0);
+    cPlot.SetSourceLine(7);
+    cPlot.GLMove(0, 0, 0); // records nothing, so marks nothing
+    cPlot.SetSourceLine(9);
+    cPlot.GLDraw(4, 0, 0);
+    ASSERT_EQ(cPlot.SourceLineMarks().size(), 2u);
+    EXPECT_EQ(cPlot.SourceLineMarks()[0].iOffset, 50);
+    EXPECT_EQ(cPlot.SourceLineMarks()[1].iOffset, 176);
+    const std::vector<std::pair<std::int64_t, int>> cLookups = {
+        {0, 0}, {49, 0}, {50, 5}, {100, 5}, {126, 5}, {175, 5}, {176, 9}, {1000, 9}};
+    for (const auto& [iOffset, iLine] : cLookups)
+        EXPECT_EQ(cPlot.SourceLineAt(iOffset), iLine) << iOffset;
+}
+
+} // namespace
