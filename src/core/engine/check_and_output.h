@@ -11,6 +11,7 @@
 #include "engine/controller_rules.h"
 #include "engine/dxf_writer.h"
 #include "engine/message_reporter.h"
+#include "engine/report_writer.h"
 #include "engine/tool_table.h"
 #include "plot/b_axis_settings.h"
 #include "plot/geometry.h"
@@ -136,12 +137,7 @@ struct SRunSwitches {
 };
 
 // The report's estimates, reset when output begins.
-struct SRunTotals {
-    double dFeedDistance = 0; // mm
-    double dRapidDistance = 0;
-    double dFeedTime = 0; // min
-    double dRapidTime = 0;
-};
+using SRunTotals = SReportTotals;
 
 // ---- The engine ----
 

@@ -143,8 +143,7 @@ bool TACheckAndOutput::WriteReport(int iLine, const std::string& sShortName, TBy
     sInput.sDateTime = Platform().DateTimeText();
     sInput.pTools = &cToolTable;
     sInput.aStartPoint = sState.cStartPoint;
-    sInput.sTotals = {sTotals.dFeedDistance, sTotals.dRapidDistance, sTotals.dFeedTime,
-                      sTotals.dRapidTime};
+    sInput.sTotals = sTotals;
     bool bWritten = true;
     for (const SReportLine& sReportLine : BuildReportLines(sInput)) {
         if (bWritten) {
