@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-qpa-plugins libgl-dev
   libgl1-mesa-dri libglx-mesa0 xvfb xauth
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev
   clang-format
   fonts-dejavu-core fonts-liberation2
   imagemagick x11-utils
