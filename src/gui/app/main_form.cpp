@@ -2,6 +2,9 @@
 
 #include "about_form.h"
 #include "platform/qt_platform.h"
+#include "plot/b_axis_settings_form.h"
+#include "plot/gl_vyra.h"
+#include "plot/stock_edit_form.h"
 #include "program_editor.h"
 #include "search_dialog.h"
 
@@ -65,7 +68,9 @@ QString FindHelpPage() {
 
 TMainForm::TMainForm(QWidget* pParent)
     : QMainWindow(pParent), RichEdit1(new TProgramEditor(this)), lblCaret(new QLabel(this)),
-      FindDialog1(new TSearchDialog(false, this)), ReplaceDialog1(new TSearchDialog(true, this)) {
+      FindDialog1(new TSearchDialog(false, this)), ReplaceDialog1(new TSearchDialog(true, this)),
+      pStockEditForm(new TStockEditForm(this)), pGLVyra(new TGLVyra(this)),
+      pBAxisSettingsFrm(new TBAxisSettingsFrm(this)) {
     setObjectName(QStringLiteral("MainForm"));
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     setCentralWidget(RichEdit1);
@@ -127,7 +132,7 @@ void TMainForm::CreateActions() {
     actCheckAndDraw = PendingAction(this, tr("&Check and Draw..."));
     actCheckFile = PendingAction(this, tr("Check and Draw Fi&le..."));
     actCompare = PendingAction(this, tr("C&ompare two files graphically"));
-    actEditStock = PendingAction(this, tr("&Edit stock ..."));
+    actEditStock = NewAction(this, tr("&Edit stock ..."));
     actDisplayStock = NewAction(this, tr("&Display stock"));
     actNoStock = NewAction(this, tr("Do &not display stock"));
     actDrawTemplate = NewAction(this, tr("Draw &template"));
@@ -143,7 +148,7 @@ void TMainForm::CreateActions() {
     actSpeedFeed = PendingAction(this, tr("Milling feed and &speed calculator"));
     actConvert = PendingAction(this, tr("&Convert controller..."));
     actExportDXF2 = PendingAction(this, tr("Export to D&XF..."));
-    actBAxis = PendingAction(this, tr("&B-axis settings ..."));
+    actBAxis = NewAction(this, tr("&B-axis settings ..."));
     actHelp = NewAction(this, tr("&Varnet Help ..."), {}, QKeySequence::HelpContents);
     actAbout = NewAction(this, tr("&About..."), tr("Show program information"));
 
@@ -183,6 +188,8 @@ void TMainForm::CreateActions() {
             FindNextMatch(sWhat);
     });
     connect(actTemplateName, &QAction::triggered, this, &TMainForm::SetTemplateFileName);
+    connect(actEditStock, &QAction::triggered, pStockEditForm, &QDialog::exec);
+    connect(actBAxis, &QAction::triggered, pBAxisSettingsFrm, &QDialog::exec);
     connect(actHelp, &QAction::triggered, this, &TMainForm::ShowHelp);
     connect(actAbout, &QAction::triggered, this, &TMainForm::ShowAbout);
 }

@@ -9,8 +9,11 @@
 class QAction;
 class QLabel;
 class QToolButton;
+class TBAxisSettingsFrm;
+class TGLVyra;
 class TProgramEditor;
 class TSearchDialog;
+class TStockEditForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -45,6 +48,10 @@ public:
     TSearchDialog* FindDialog() const { return FindDialog1; }
     TSearchDialog* ReplaceDialog() const { return ReplaceDialog1; }
     bool DisplayStock() const;
+    // The windows made once at start-up, hidden until asked for.
+    TGLVyra* GLVyra() const { return pGLVyra; }
+    TStockEditForm* StockEditForm() const { return pStockEditForm; }
+    TBAxisSettingsFrm* BAxisSettingsFrm() const { return pBAxisSettingsFrm; }
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -64,6 +71,9 @@ private:
     TSearchDialog* FindDialog1;
     TSearchDialog* ReplaceDialog1;
     QDialog* pHelpViewer = nullptr;
+    TStockEditForm* pStockEditForm;
+    TGLVyra* pGLVyra;
+    TBAxisSettingsFrm* pBAxisSettingsFrm;
     QString sCurrentFileName;
     QString sTemplateFileName;
     SFileDialog OpenDialog;

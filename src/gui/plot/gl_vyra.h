@@ -1,0 +1,102 @@
+// The plot window: the one window that shows the plot. It is created hidden at start-up and
+// reused for every plot; closing it only hides it. It owns the plot (TGLPlot), which every
+// drawing caller draws into, and carries the OpenGL surface, the tool panel with the view
+// controls, a status bar and the menus.
+#pragma once
+
+#include "plot/gl_plot.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+class TGLVyraAboutFrm;
+class TPlotMouseControl;
+class TPlotViewWidget;
+
+class TGLVyra : public QMainWindow, public TPlotHost {
+    Q_OBJECT
+public:
+    explicit TGLVyra(QWidget* pParent = nullptr);
+    ~TGLVyra() override;
+
+    TGLPlot& Plot() { return cPlot; }
+
+    // ---- Plot host ----
+
+    // Shows the window (a shown window is brought to the front and repainted).
+    void ShowPlot() override;
+    void ResetContext() override;
+    void SetAutoRedraw(bool bOn) override;
+    void ClosePlot() override;
+
+    // ---- Commands ----
+
+    // "Redraw": GLRedraw at once, whatever "Auto Redraw" says.
+    void GLRedraw();
+    // "Regen": the lists compiled anew from the entity list, then redrawn.
+    void Regen();
+    // "All": regenerated, fitted to everything drawn, the whole depth shown.
+    void FitAll();
+    // "100%": true scale.
+    void FullScale();
+    void SetStandardView(const SStandardView& sView);
+    // "&Clip to page border": the plot area takes the page's aspect and gets a border.
+    void SetClipToPage(bool bOn);
+    // "Set page to A&4" and "Set page to A&5".
+    void SetPage(const SRect& sPage);
+    bool RotatePrint() const;
+
+    TPlotViewWidget* PlotView() const { return pPlotView; }
+    TPlotMouseControl* MouseControl() const { return pMouseControl; }
+
+    // The page rectangles of the two page commands, in mm.
+    static constexpr SRect sPageA4{0, 0, 257, 170};
+    static constexpr SRect sPageA5{0, 0, 170, 108.5};
+
+protected:
+    void showEvent(QShowEvent* pEvent) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    QWidget* CreateToolPanel();
+    QGroupBox* CreateMouseControl();
+    void ShowContextFailure();
+
+    TGLPlot cPlot;
+    TPlotViewWidget* pPlotView;
+    TPlotMouseControl* pMouseControl;
+    TGLVyraAboutFrm* pAboutFrm;
+
+    QToolButton* btnSave;
+    QToolButton* btnPrint;
+    QPushButton* btn100;
+    QPushButton* btnAll;
+    QGroupBox* rgrpMouseControl;
+    QButtonGroup* pMouseModes;
+    QLineEdit* editCursorPosition;
+    QCheckBox* chkbxAutoRedraw;
+    QPushButton* btnRedraw;
+    QPushButton* btnRegen;
+    QStatusBar* StatusBar1;
+
+    QAction* actOpenVyra;
+    QAction* actSaveVyra;
+    QAction* actSaveMetafile;
+    QAction* actSavePostScript;
+    QAction* actPrint;
+    QAction* actClose;
+    QAction* actClipToPage;
+    QAction* actRotatePrint;
+    QAction* actPageA4;
+    QAction* actPageA5;
+    QAction* actOptions;
+    QAction* actAbout;
+};

@@ -1,0 +1,238 @@
+#include "plot_view_widget.h"
+
+#include "gl_renderer.h"
+#include "plot_layout.h"
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_2_1>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QSurfaceFormat>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+// Fixed-function OpenGL with display lists and line stipple; a 16-bit depth buffer.
+QSurfaceFormat PlotSurfaceFormat() {
+    QSurfaceFormat cFormat;
+    cFormat.setRenderableType(QSurfaceFormat::OpenGL);
+    cFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
+    cFormat.setVersion(2, 1);
+    cFormat.setDepthBufferSize(16);
+    return cFormat;
+}
+
+} // namespace
+
+TPlotViewWidget::TPlotViewWidget(TGLPlot& cPlotToShow, QWidget* pParent)
+    : QOpenGLWidget(pParent), cPlot(cPlotToShow) {
+    setObjectName(QStringLiteral("PlotView"));
+    setFormat(PlotSurfaceFormat());
+    // Without Auto Redraw a paint keeps the last picture, so the framebuffer must keep it too.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
+    setMouseTracking(true);
+    setMinimumSize(40, 40);
+}
+
+TPlotViewWidget::~TPlotViewWidget() {
+    ReleaseContext();
+    // The base class destroys the context after this object has gone.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
+}
+
+// ---- When a paint draws ----
+
+void TPlotViewWidget::Redraw() {
+    bRedrawRequested = true;
+    update();
+}
+
+// ---- Display lists ----
+
+void TPlotViewWidget::Regenerate() {
+    if (pRenderer && isValid()) {
+        makeCurrent();
+        pRenderer->CompileRegeneration(cPlot);
+        doneCurrent();
+    } else {
+        // No context before the first show: the extents are wanted now, list 1 at first paint.
+        TNullGLEntitySink cNoDrawing;
+        cPlot.GLRegen(cNoDrawing);
+    }
+    TTextCollector cCollector;
+    cPlot.ReplayNonGLEntities(cCollector);
+    cTexts = std::move(cCollector.cTexts);
+}
+
+void TPlotViewWidget::DiscardDisplayLists() {
+    if (pRenderer && isValid()) {
+        makeCurrent();
+        pRenderer->DeleteLists();
+        doneCurrent();
+    }
+    cTexts.clear();
+}
+
+int TPlotViewWidget::CompiledListCount() const {
+    return pRenderer ? pRenderer->CompiledListCount() : 0;
+}
+
+// ---- Plot area ----
+
+void TPlotViewWidget::SetClipToPage(bool bOn) {
+    bClipToPage = bOn;
+    LayOutPlotArea();
+}
+
+void TPlotViewWidget::LayOutPlotArea() {
+    const QSize cSize = FramebufferSize();
+    const SPixelRect sArea =
+        PlotAreaFor(cSize.width(), cSize.height(), cPlot.View().sPageRect, bClipToPage);
+    cPlot.View().SetPixelRect(sArea.iLeft, sArea.iTop, sArea.iRight, sArea.iBottom);
+}
+
+QSize TPlotViewWidget::FramebufferSize() const {
+    return size() * devicePixelRatioF();
+}
+
+QPoint TPlotViewWidget::DevicePixel(const QPointF& cPosition) const {
+    const qreal dRatio = devicePixelRatioF();
+    return {static_cast<int>(std::floor(cPosition.x() * dRatio)),
+            static_cast<int>(std::floor(cPosition.y() * dRatio))};
+}
+
+QPoint TPlotViewWidget::WidgetPoint(const QPoint& cPixel) const {
+    const qreal dRatio = devicePixelRatioF();
+    return {static_cast<int>(std::lround(cPixel.x() / dRatio)),
+            static_cast<int>(std::lround(cPixel.y() / dRatio))};
+}
+
+// ---- OpenGL ----
+
+void TPlotViewWidget::initializeGL() {
+    // A context made again (a new window for the widget) starts without lists.
+    ReleaseContext();
+    pGL = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(context());
+    if (!pGL || !pGL->initializeOpenGLFunctions()) {
+        pGL = nullptr;
+        // Not from inside the initialisation: the box and closing the window come after it.
+        QTimer::singleShot(0, this, &TPlotViewWidget::ContextFailed);
+        return;
+    }
+    pRenderer = std::make_unique<TGLRenderer>(pGL);
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TPlotViewWidget::ReleaseContext,
+            Qt::UniqueConnection);
+}
+
+void TPlotViewWidget::ReleaseContext() {
+    if (!pRenderer)
+        return;
+    makeCurrent();
+    pRenderer->DeleteLists();
+    doneCurrent();
+    pRenderer.reset();
+    pGL = nullptr;
+}
+
+void TPlotViewWidget::resizeGL(int, int) {
+    bFramebufferFresh = true;
+}
+
+void TPlotViewWidget::resizeEvent(QResizeEvent* pEvent) {
+    // The area first: the base class paints at once.
+    LayOutPlotArea();
+    QOpenGLWidget::resizeEvent(pEvent);
+}
+
+void TPlotViewWidget::paintGL() {
+    if (!pRenderer || bPainting)
+        return;
+    bPainting = true;
+    const bool bDraw = bAutoRedraw || bFirstPaintPending || bRedrawRequested;
+    bFirstPaintPending = false;
+    bRedrawRequested = false;
+    if (bDraw) {
+        GLRedraw();
+    } else if (bFramebufferFresh) {
+        ResetGLState();
+        pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    bFramebufferFresh = false;
+    bPainting = false;
+}
+
+// The painter of the last overlay leaves its own state behind; every frame starts from the
+// same fixed-function state, so a redraw of unchanged lists gives the same picture.
+void TPlotViewWidget::ResetGLState() {
+    pGL->glUseProgram(0);
+    pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pGL->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    for (GLuint i = 0; i < 8; ++i)
+        pGL->glDisableVertexAttribArray(i);
+    pGL->glActiveTexture(GL_TEXTURE0);
+    pGL->glBindTexture(GL_TEXTURE_2D, 0);
+    for (const GLenum eCapability :
+         {GL_BLEND, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_TEXTURE_2D, GL_LIGHTING, GL_CULL_FACE,
+          GL_LINE_STIPPLE, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH})
+        pGL->glDisable(eCapability);
+    pGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    pGL->glDepthMask(GL_TRUE);
+    pGL->glDepthFunc(GL_LESS);
+    pGL->glEnable(GL_DEPTH_TEST);
+    pGL->glClearColor(1, 1, 1, 1);
+    pGL->glClearDepth(1);
+}
+
+void TPlotViewWidget::GLRedraw() {
+    cPlot.CloseDisplayList();
+    ResetGLState();
+    pRenderer->CompileNewLists(cPlot);
+
+    const SViewTransform& sView = cPlot.View();
+    const SPlotProjection sProjection =
+        MakePlotProjection(sView, cPlot.DepthFactor(), FramebufferSize().height());
+    const SGLViewport& sViewport = sProjection.sViewport;
+    const SOrthoBox& sBox = sProjection.sBox;
+    pGL->glViewport(sViewport.iX, sViewport.iY, sViewport.iWidth, sViewport.iHeight);
+    pGL->glMatrixMode(GL_PROJECTION);
+    pGL->glLoadIdentity();
+    pGL->glOrtho(sBox.dLeft, sBox.dRight, sBox.dBottom, sBox.dTop, sBox.dNear, sBox.dFar);
+
+    pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    pGL->glLineWidth(1);
+    pGL->glPointSize(1);
+    pGL->glColor3d(0, 0, 0);
+    pGL->glShadeModel(GL_FLAT);
+    pGL->glFrontFace(GL_CCW);
+    pGL->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    pGL->glMatrixMode(GL_MODELVIEW);
+    pGL->glLoadIdentity();
+    if (sView.bRotated)
+        pGL->glRotated(-90, 0, 0, 1);
+    pGL->glRotated(sView.dElevation - 90, 1, 0, 0);
+    pGL->glRotated(-sView.dAzimuth, 0, 0, 1);
+    pGL->glTranslated(-sView.sRotationCentre.x, -sView.sRotationCentre.y, -sView.sRotationCentre.z);
+
+    pRenderer->CallLists();
+    pGL->glFlush();
+    PaintOverlay();
+}
+
+void TPlotViewWidget::PaintOverlay() {
+    QPainter cPainter(this);
+    // The plot's geometry is in device pixels.
+    const qreal dRatio = devicePixelRatioF();
+    cPainter.scale(1 / dRatio, 1 / dRatio);
+    const SViewTransform& sView = cPlot.View();
+    if (bClipToPage)
+        PaintPageBorder(cPainter, sView.sPixelRect);
+    if (cPlot.ShowAxes())
+        PaintAxisTriad(cPainter, MakeAxisTriad(sView, cPlot.AxesInCorner()));
+    TPlotTextPainter cTextPainter(cPainter, sView);
+    for (const STextEntity& sText : cTexts)
+        cTextPainter.Paint(sText);
+}

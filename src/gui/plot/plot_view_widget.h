@@ -1,0 +1,77 @@
+// The OpenGL surface of the plot window. It keeps the plot area of the view transform in step
+// with its size, compiles the plot's display lists when its context is current, and renders the
+// plot (GLRedraw): the OpenGL picture, then the overlay painted on top.
+#pragma once
+
+#include "plot/gl_plot.h"
+#include "plot_overlay.h"
+
+#include <QOpenGLWidget>
+#include <memory>
+#include <vector>
+
+class QOpenGLFunctions_2_1;
+class TGLRenderer;
+
+class TPlotViewWidget : public QOpenGLWidget {
+    Q_OBJECT
+public:
+    TPlotViewWidget(TGLPlot& cPlotToShow, QWidget* pParent);
+    ~TPlotViewWidget() override;
+
+    // ---- When a paint draws ----
+
+    // With Auto Redraw every paint renders; without it only the first paint after showing and
+    // a paint after Redraw do, and other paints leave the picture as it was.
+    void SetAutoRedraw(bool bOn) { bAutoRedraw = bOn; }
+    void SetFirstPaintPending() { bFirstPaintPending = true; }
+    // GLRedraw at the next paint, whatever Auto Redraw says.
+    void Redraw();
+
+    // ---- Display lists ----
+
+    // GLRegen: the whole entity list into list 1 (compiled at once when the context exists,
+    // else at the next paint), and the texts of the Non-GL list read afresh.
+    void Regenerate();
+    // The compiled lists and read texts go, as with a new rendering context.
+    void DiscardDisplayLists();
+    int CompiledListCount() const;
+
+    // ---- Plot area ----
+
+    void SetClipToPage(bool bOn);
+    bool ClipToPage() const { return bClipToPage; }
+    // Sets the pixel rectangle of the plot's transform from the size and clip to page.
+    void LayOutPlotArea();
+    // The device pixel under a point in widget coordinates, and back.
+    QPoint DevicePixel(const QPointF& cPosition) const;
+    QPoint WidgetPoint(const QPoint& cPixel) const;
+
+Q_SIGNALS:
+    // The context gives no fixed-function OpenGL, so nothing can be drawn.
+    void ContextFailed();
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int iWidth, int iHeight) override;
+    void paintGL() override;
+    void resizeEvent(QResizeEvent* pEvent) override;
+
+private:
+    void GLRedraw();
+    void ResetGLState();
+    void PaintOverlay();
+    void ReleaseContext();
+    QSize FramebufferSize() const;
+
+    TGLPlot& cPlot;
+    QOpenGLFunctions_2_1* pGL = nullptr;
+    std::unique_ptr<TGLRenderer> pRenderer;
+    std::vector<STextEntity> cTexts;
+    bool bAutoRedraw = true;
+    bool bFirstPaintPending = false;
+    bool bRedrawRequested = false;
+    bool bFramebufferFresh = true; // resized: what it holds is undefined
+    bool bClipToPage = false;
+    bool bPainting = false; // a box asked from inside a paint must not start another
+};
