@@ -9,7 +9,7 @@ packages=(
   libgl1-mesa-dri libglx-mesa0 xvfb xauth
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
-  clang-format
+  clang-format clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
   imagemagick x11-utils
   hershey-fonts-data python3-ezdxf
