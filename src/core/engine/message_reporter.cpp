@@ -21,6 +21,22 @@ std::string_view LevelPrefix(EMsgLevel eLevel) {
 
 } // namespace
 
+std::optional<SMessageTag> ReadMessageTag(std::string_view sMessage) {
+    for (const EMsgLevel eLevel : {EMsgLevel::Error, EMsgLevel::Warning, EMsgLevel::Info}) {
+        const std::string_view sPrefix = LevelPrefix(eLevel);
+        if (!sMessage.starts_with(sPrefix))
+            continue;
+        const char* pEnd = sMessage.data() + sMessage.size();
+        int iLine = 0;
+        const auto [pAfter, eError] =
+            std::from_chars(sMessage.data() + sPrefix.size(), pEnd, iLine);
+        if (eError != std::errc() || !std::string_view(pAfter, pEnd).starts_with(": "))
+            return std::nullopt;
+        return SMessageTag{eLevel, iLine};
+    }
+    return std::nullopt;
+}
+
 void TMessageReporter::Report(EMsgLevel eLevel, int iLine, std::string_view sText) {
     char aNumber[16];
     const auto sNumber = std::to_chars(aNumber, aNumber + sizeof aNumber, iLine);

@@ -2,6 +2,7 @@
 // one line of the message list with its level and the physical line number it concerns.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,15 @@ class TMessageList;
 
 // The level numbers are the ones the message format is defined by.
 enum class EMsgLevel { Warning = 0, Error = 1, Info = 2 };
+
+// What a message line says about itself: its level and the line number it concerns.
+struct SMessageTag {
+    EMsgLevel eLevel;
+    int iLine;
+};
+
+// Reads the level and line number back from a line as Report wrote it; none for other text.
+std::optional<SMessageTag> ReadMessageTag(std::string_view sMessage);
 
 class TMessageReporter {
 public:

@@ -34,6 +34,32 @@ TEST(MessageReporterTest, FormatsEachLevelIntoTheList) {
     EXPECT_EQ(cList.Count(), 0);
 }
 
+TEST(MessageReporterTest, ReadsTheLevelAndLineBackFromAMessage) {
+    const struct {
+        const char* pMessage;
+        std::optional<EMsgLevel> eLevel; // none: not a message line
+        int iLine;
+    } aCases[] = {
+        {"   Error in line 12: Repeated period ignored", EMsgLevel::Error, 12},
+        {"Warning for line 3: Tool already loaded.", EMsgLevel::Warning, 3},
+        {" Info about line 0: Program start assumed", EMsgLevel::Info, 0},
+        {"   Error in line 1000000: ", EMsgLevel::Error, 1000000},
+        {"Error in line 12: no leading blanks", std::nullopt, 0},
+        {"Warning for line : no number", std::nullopt, 0},
+        {"Warning for line 7 without the colon", std::nullopt, 0},
+        {"", std::nullopt, 0},
+    };
+    for (const auto& sCase : aCases) {
+        SCOPED_TRACE(sCase.pMessage);
+        const std::optional<SMessageTag> sTag = ReadMessageTag(sCase.pMessage);
+        ASSERT_EQ(sTag.has_value(), sCase.eLevel.has_value());
+        if (sTag) {
+            EXPECT_EQ(sTag->eLevel, *sCase.eLevel);
+            EXPECT_EQ(sTag->iLine, sCase.iLine);
+        }
+    }
+}
+
 TEST(MessageReporterTest, ShowsAWarningBoxWithoutAList) {
     TFakePlatform cPlatform;
     TMessageReporter cReporter;

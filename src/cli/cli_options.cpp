@@ -1,0 +1,244 @@
+#include "cli_options.h"
+
+#include "exit_status.h"
+#include "plot/view_transform.h"
+#include "util/file_helpers.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The B-axis dialog's boxes take 4 digits before the point and 3 after it.
+constexpr double kLargestBAxisValue = 9999.999;
+constexpr int kLargestOrientation = 3;
+
+template <class T>
+using SChoices = std::vector<std::pair<std::string, T>>;
+
+const SChoices<int> cControllerNames = {{"meldas", kMeldas}, {"mark-century", kMarkCentury}};
+
+const SChoices<EOutputFormat> cFormatNames = {
+    {"text", EOutputFormat::Text}, {"gcc", EOutputFormat::Gcc}, {"json", EOutputFormat::Json}};
+
+SChoices<int> ViewNames() {
+    SChoices<int> cNames;
+    for (std::size_t i = 0; i < cStandardViews.size(); ++i)
+        cNames.emplace_back(cStandardViews[i].sCaption, static_cast<int>(i));
+    return cNames;
+}
+
+// "a|b|c", as the help shows a choice.
+template <class T>
+std::string NamesOf(const SChoices<T>& cChoices) {
+    std::string sNames;
+    for (const auto& [sName, cValue] : cChoices)
+        sNames += (sNames.empty() ? "" : "|") + sName;
+    return sNames;
+}
+
+bool EqualIgnoringCase(std::string_view sA, std::string_view sB) {
+    return std::ranges::equal(sA, sB, [](char cA, char cB) {
+        return std::tolower(static_cast<unsigned char>(cA)) ==
+               std::tolower(static_cast<unsigned char>(cB));
+    });
+}
+
+// Turns a name of the choice, in any case, into its value for the option to store.
+template <class T>
+CLI::Validator ChoiceOf(const SChoices<T>& cChoices) {
+    const auto fnChoose = [cChoices](std::string& sValue) -> std::string {
+        for (const auto& [sName, cValue] : cChoices) {
+            if (EqualIgnoringCase(sName, sValue)) {
+                sValue = std::to_string(static_cast<int>(cValue));
+                return {};
+            }
+        }
+        return sValue + " is not one of " + NamesOf(cChoices);
+    };
+    return CLI::Validator(fnChoose, "");
+}
+
+// A choice option: its value from a name, the names shown in the help.
+template <class T>
+CLI::Option* AddChoice(CLI::App& cApp, const std::string& sName, T& cValue,
+                       const SChoices<T>& cChoices, const std::string& sHelp) {
+    return cApp.add_option(sName, cValue, sHelp)
+        ->transform(ChoiceOf(cChoices))
+        ->type_name(NamesOf(cChoices));
+}
+
+std::vector<std::string_view> SplitAtCommas(std::string_view sText) {
+    std::vector<std::string_view> cFields;
+    for (;;) {
+        const std::size_t iComma = sText.find(',');
+        cFields.push_back(sText.substr(0, iComma));
+        if (iComma == std::string_view::npos)
+            return cFields;
+        sText.remove_prefix(iComma + 1);
+    }
+}
+
+// The whole field as a number, or nullopt.
+template <class T>
+std::optional<T> NumberOf(std::string_view sField) {
+    T cValue{};
+    const char* pEnd = sField.data() + sField.size();
+    const auto sResult = std::from_chars(sField.data(), pEnd, cValue);
+    if (sResult.ec != std::errc() || sResult.ptr != pEnd)
+        return std::nullopt;
+    return cValue;
+}
+
+// The dialog stores what it reads in single precision.
+std::optional<double> DialogValueOf(std::string_view sField, double dSmallest) {
+    const std::optional<double> dValue = NumberOf<double>(sField);
+    if (!dValue || !(*dValue >= dSmallest && *dValue <= kLargestBAxisValue))
+        return std::nullopt;
+    return static_cast<float>(*dValue);
+}
+
+// ---- Files a check writes ----
+
+bool SameFile(const std::string& sA, const std::string& sB) {
+    std::error_code cError;
+    return fs::exists(sA, cError) && fs::exists(sB, cError) && fs::equivalent(sA, sB, cError);
+}
+
+// The files a check of sFile writes, each with the option that asks for it. The report and the
+// drawing are named as the engine names them; a converted file or drawing that exists is kept
+// under its .BAK name.
+std::vector<std::pair<std::string, std::string>> WrittenFiles(const SCliOptions& sOptions,
+                                                              const std::string& sFile) {
+    std::vector<std::pair<std::string, std::string>> cFiles;
+    const auto AddWithBackup = [&](const char* pOption, const std::string& sPath) {
+        cFiles.emplace_back(pOption, sPath);
+        std::error_code cError;
+        if (fs::is_regular_file(sPath, cError))
+            cFiles.emplace_back(pOption, ReplaceFileExtension(sPath, "BAK"));
+    };
+    if (!sOptions.sConvertedFile.empty())
+        AddWithBackup("--convert", sOptions.sConvertedFile);
+    if (sOptions.bDXFFile)
+        AddWithBackup("--dxf", ReplaceFileExtension(sFile, ".dxf"));
+    if (sOptions.bReportFile)
+        cFiles.emplace_back("--report", ReplaceFileExtension(sFile, "REP"));
+    if (!sOptions.sPlotFile.empty())
+        cFiles.emplace_back("--plot", sOptions.sPlotFile);
+    return cFiles;
+}
+
+// A run must never write over the program it reads.
+void RefuseOverwritingInputs(const SCliOptions& sOptions) {
+    for (const std::string& sFile : sOptions.cFiles)
+        for (const auto& [sOption, sPath] : WrittenFiles(sOptions, sFile))
+            if (SameFile(sPath, sFile))
+                throw CLI::ValidationError(sOption, "would overwrite the input file " + sFile);
+}
+
+void RefuseSeveralFiles(const CLI::Option* pOption, const SCliOptions& sOptions) {
+    if (pOption->count() > 0 && sOptions.cFiles.size() > 1)
+        throw CLI::ValidationError(pOption->get_name(), "takes exactly one FILE");
+}
+
+// Reads "ORIENT,C1,C2[,STEP]" into sSettings as the B-axis dialog would store it. The answer is
+// empty, or what is wrong with the text.
+std::string ParseBAxisSettings(std::string_view sText, BAxisSettings& sSettings) {
+    const std::vector<std::string_view> cFields = SplitAtCommas(sText);
+    if (cFields.size() != 3 && cFields.size() != 4)
+        return "expected ORIENT,C1,C2[,STEP]";
+    const std::optional<int> iOrientation = NumberOf<int>(cFields[0]);
+    if (!iOrientation || std::abs(*iOrientation) > kLargestOrientation)
+        return "the orientation must be a whole number from -3 to 3";
+    const std::optional<double> dCoord1 = DialogValueOf(cFields[1], -kLargestBAxisValue);
+    const std::optional<double> dCoord2 = DialogValueOf(cFields[2], -kLargestBAxisValue);
+    if (!dCoord1 || !dCoord2)
+        return "the coordinates must be numbers from -9999.999 to 9999.999";
+    BAxisSettings sRead;
+    if (cFields.size() == 4) {
+        const std::optional<double> dStep = DialogValueOf(cFields[3], 0);
+        if (!dStep)
+            return "the plot step must be a number from 0 to 9999.999";
+        sRead.dPlotBStep = *dStep;
+    }
+    sRead.iOrientation = *iOrientation;
+    // The dialog keeps no coordinates for an axis it ignores.
+    if (!sRead.IgnoresBAxis()) {
+        sRead.dOriginCoord1 = *dCoord1;
+        sRead.dOriginCoord2 = *dCoord2;
+    }
+    sSettings = sRead;
+    return {};
+}
+
+} // namespace
+
+std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOptions& sOptions) {
+    CLI::App cApp{"Checks NC programs as the check window does, without a display.",
+                  "varnet-check"};
+    cApp.set_version_flag("--version", std::string("varnet-check ") + VARNET_VERSION);
+
+    cApp.add_option("FILE", sOptions.cFiles, "NC program to check")->required();
+    AddChoice(cApp, "--input", sOptions.iInputType, cControllerNames,
+              "dialect the program is written in")
+        ->default_str("meldas");
+    CLI::Option* pOutput =
+        AddChoice(cApp, "--output", sOptions.iOutputType, cControllerNames,
+                  "dialect of the engine and of --convert (default: the input's)");
+    CLI::Option* pConvert =
+        cApp.add_option("--convert", sOptions.sConvertedFile,
+                        "write the converted program to OUT (one FILE only); no plot and no "
+                        "dangerous-G00 check, as in the window's convert mode")
+            ->type_name("OUT");
+    cApp.add_flag("--dxf", sOptions.bDXFFile, "write FILE's name with extension .dxf");
+    cApp.add_flag("--report", sOptions.bReportFile, "write FILE's name with extension .REP");
+    cApp.add_flag("--no-rapid-check", sOptions.bNoRapidCheck, "turn off the dangerous-G00 check");
+    std::string sBAxisText;
+    CLI::Option* pBAxis =
+        cApp.add_option("--b-axis", sBAxisText,
+                        "B-axis settings: orientation -3..3 (0 ignores the axis), two coordinates "
+                        "of a point on its centreline, plot step in degrees; a B axis that is not "
+                        "ignored allows 4th-axis moves")
+            ->type_name("ORIENT,C1,C2[,STEP]");
+    CLI::Option* pPlot =
+        cApp.add_option("--plot", sOptions.sPlotFile,
+                        "write the plotted path as SVG, fitted as \"All\" does (one FILE only)")
+            ->type_name("OUT.svg")
+            ->excludes(pConvert);
+    AddChoice(cApp, "--view", sOptions.iView, ViewNames(), "view of --plot")
+        ->default_str("XY")
+        ->needs(pPlot);
+    cApp.add_flag("--labels", sOptions.bLabels, "include the plot labels in --plot")->needs(pPlot);
+    AddChoice(cApp, "--format", sOptions.eFormat, cFormatNames,
+              "text: the message list as the window shows it; gcc: FILE:LINE: level: TEXT; "
+              "json: one object per file")
+        ->default_str("text");
+    cApp.footer("Exit status: 0 every verdict true, 1 some verdict false, 2 a usage error or a "
+                "file that could not be read (or its --plot written).");
+
+    try {
+        cApp.parse(iArgc, pArgv);
+        if (pOutput->count() == 0)
+            sOptions.iOutputType = sOptions.iInputType;
+        if (pBAxis->count() > 0) {
+            const std::string sError = ParseBAxisSettings(sBAxisText, sOptions.sBAxis);
+            if (!sError.empty())
+                throw CLI::ValidationError("--b-axis", sError);
+        }
+        RefuseSeveralFiles(pConvert, sOptions);
+        RefuseSeveralFiles(pPlot, sOptions);
+        RefuseOverwritingInputs(sOptions);
+    } catch (const CLI::ParseError& cError) {
+        // Help and the version end with 0, everything else is a usage error.
+        return cApp.exit(cError) == 0 ? kExitAllTrue : kExitUsageError;
+    }
+    return std::nullopt;
+}

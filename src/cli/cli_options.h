@@ -1,0 +1,33 @@
+// The command line of varnet-check: what each option means for a check, read once at start.
+// Every choice maps onto a control of the check window, so a script and the window given the
+// same choices run the same check.
+#pragma once
+
+#include "engine/controller_rules.h"
+#include "plot/b_axis_settings.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class EOutputFormat { Text, Gcc, Json };
+
+struct SCliOptions {
+    std::vector<std::string> cFiles; // as given; messages name them this way
+    int iInputType = kMeldas;
+    int iOutputType = kMeldas;  // the input's unless --output names another
+    std::string sConvertedFile; // empty: nothing converted
+    bool bDXFFile = false;
+    bool bReportFile = false;
+    bool bNoRapidCheck = false;
+    // "Ignore B-axis" unless --b-axis is given, as the B-axis dialog starts.
+    BAxisSettings sBAxis;
+    std::string sPlotFile; // empty: no SVG
+    int iView = 0;         // index into cStandardViews
+    bool bLabels = false;
+    EOutputFormat eFormat = EOutputFormat::Text;
+};
+
+// Reads the command line into sOptions. Help, the version and usage errors are printed here;
+// the answer is then the exit status to end with, else nullopt and the check goes on.
+std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOptions& sOptions);

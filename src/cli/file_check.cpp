@@ -1,0 +1,90 @@
+#include "file_check.h"
+
+#include "cli_platform.h"
+#include "engine/check_and_output.h"
+#include "plot/gl_plot.h"
+#include "plot/svg_sink.h"
+#include "util/byte_stream.h"
+#include "util/line_source.h"
+#include "util/message_list.h"
+
+#include <exception>
+#include <filesystem>
+
+namespace {
+
+// The window's file dialogs give full paths, and the report records the program's path.
+std::string FullPath(const std::string& sPath) {
+    std::error_code cError;
+    const std::filesystem::path cFull = std::filesystem::absolute(sPath, cError);
+    return cError ? sPath : cFull.string();
+}
+
+// The plot fitted as "All" fits it, as SVG; false after an error box.
+bool WritePlot(TGLPlot& cPlot, const std::string& sPath) {
+    TNullGLEntitySink cNoDrawing;
+    cPlot.GLRegen(cNoDrawing);
+    cPlot.View().FitExtents();
+    cPlot.SetDepthFactor(1.0);
+    const std::string sDocument = RenderPlotSvg(cPlot);
+    const std::unique_ptr<TFileStream> pFile = TFileStream::CreateForWriting(sPath);
+    if (!pFile) {
+        ShowErrorBox("Could not open file " + sPath);
+        return false;
+    }
+    pFile->Write(sDocument.data(), static_cast<std::int64_t>(sDocument.size()));
+    if (!pFile->Commit()) {
+        ShowErrorBox("Could not write file " + sPath);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SCheckOptions CheckOptionsOf(const SCliOptions& sOptions) {
+    const bool bConvert = !sOptions.sConvertedFile.empty();
+    SCheckOptions sCheck;
+    sCheck.iInputType = sOptions.iInputType;
+    if (bConvert)
+        sCheck.sConvertedFile = FullPath(sOptions.sConvertedFile);
+    sCheck.bPlot = !bConvert;
+    sCheck.bLabels = sOptions.bLabels;
+    sCheck.bReportFile = sOptions.bReportFile;
+    sCheck.bDXFFile = sOptions.bDXFFile;
+    sCheck.bRotaryMovesAllowed = !sOptions.sBAxis.IgnoresBAxis();
+    sCheck.bCheckDangerousRapids = !bConvert && !sOptions.bNoRapidCheck;
+    sCheck.sBAxis = sOptions.sBAxis;
+    return sCheck;
+}
+
+SFileResult CheckFile(const SCliOptions& sOptions, const std::string& sFile,
+                      TCliPlatform& cPlatform) {
+    SFileResult sResult;
+    sResult.sFile = sFile;
+    bool bOpened = false;
+    TSequFile cSource(FullPath(sFile), bOpened);
+    if (!bOpened) {
+        ShowErrorBox("Could not open file " + sFile);
+        sResult.cErrorBoxes = cPlatform.TakeErrorTexts();
+        return sResult;
+    }
+    sResult.bRead = true;
+
+    TVectorMessageList cMessages;
+    TGLPlot cPlot;
+    const SStandardView& sView = cStandardViews[static_cast<std::size_t>(sOptions.iView)];
+    cPlot.View().SetViewAngles(sView.dAzimuth, sView.dElevation);
+    try {
+        TACheckAndOutput cEngine(&cMessages, &cPlot, sOptions.iOutputType);
+        sResult.bVerdict = CheckProgram(cEngine, cSource, CheckOptionsOf(sOptions));
+    } catch (const std::exception& cError) {
+        // The window ends such a run quietly; a batch says why the verdict is false.
+        ShowErrorBox(std::string("The check ended early: ") + cError.what());
+    }
+    sResult.cMessages = cMessages.Lines();
+    if (!sOptions.sPlotFile.empty())
+        sResult.bPlotWritten = WritePlot(cPlot, sOptions.sPlotFile);
+    sResult.cErrorBoxes = cPlatform.TakeErrorTexts();
+    return sResult;
+}

@@ -1,0 +1,28 @@
+// One file through the check, as one press of the check window's "Start Checking" on it.
+#pragma once
+
+#include "cli_options.h"
+#include "engine/check_loop.h"
+
+#include <string>
+#include <vector>
+
+class TCliPlatform;
+
+struct SFileResult {
+    std::string sFile;  // as given
+    bool bRead = false; // the file could be opened
+    bool bVerdict = false;
+    bool bPlotWritten = true;             // true when no --plot was asked for
+    std::vector<std::string> cMessages;   // the message list, line by line
+    std::vector<std::string> cErrorBoxes; // texts of the error boxes shown meanwhile
+};
+
+// The run's options as the window's controls give them: check mode plots and checks rapids
+// unless told otherwise; convert mode neither plots nor checks rapids; 4th-axis moves are
+// allowed exactly when the B-axis settings do not ignore the axis.
+SCheckOptions CheckOptionsOf(const SCliOptions& sOptions);
+
+// Checks sFile on an engine for the output dialect, writing what the options ask for.
+SFileResult CheckFile(const SCliOptions& sOptions, const std::string& sFile,
+                      TCliPlatform& cPlatform);

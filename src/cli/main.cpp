@@ -1,0 +1,29 @@
+// varnet-check: the check window's check on files, for batches, scripts and editors. Findings go
+// to stdout in the chosen format, boxes to stderr; the exit status sums up the verdicts.
+#include "cli_options.h"
+#include "cli_platform.h"
+#include "exit_status.h"
+#include "file_check.h"
+#include "result_format.h"
+
+#include <iostream>
+
+int main(int iArgc, char** pArgv) {
+    SCliOptions sOptions;
+    if (const std::optional<int> iExit = ParseCommandLine(iArgc, pArgv, sOptions))
+        return *iExit;
+
+    TCliPlatform cPlatform;
+    TResultPrinter cPrinter(std::cout, sOptions.eFormat, sOptions.cFiles.size() > 1);
+    int iExit = kExitAllTrue;
+    for (const std::string& sFile : sOptions.cFiles) {
+        const SFileResult sResult = CheckFile(sOptions, sFile, cPlatform);
+        cPrinter.Print(sResult);
+        if (!sResult.bRead || !sResult.bPlotWritten)
+            iExit = kExitUsageError;
+        else if (!sResult.bVerdict && iExit == kExitAllTrue)
+            iExit = kExitSomeFalse;
+    }
+    cPrinter.Finish();
+    return iExit;
+}

@@ -1,0 +1,399 @@
+// varnet-check run as a program on copies of the fixtures: the message list in each format, the
+// exit status, the files a run writes beside its program, and the command lines it refuses.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCheckFixtures = fs::path(VARNET_FIXTURES) / "check";
+const fs::path kCliFixtures = fs::path(VARNET_FIXTURES) / "cli";
+
+std::string ReadBytes(const fs::path& cPath) {
+    std::ifstream cIn(cPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(cIn), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& cPath, const std::string& sBytes) {
+    std::ofstream(cPath, std::ios::binary) << sBytes;
+}
+
+// Lines joined by '\n', each ended by one.
+std::string Lines(const std::vector<std::string>& cLines) {
+    std::string sText;
+    for (const std::string& sLine : cLines)
+        sText += sLine + '\n';
+    return sText;
+}
+
+struct SRun {
+    int iExit = -1;
+    std::string sOut;
+    std::string sErr;
+};
+
+// Each test runs the program in a directory of its own that holds copies of the fixtures, so
+// the report and drawing written beside a program stay out of the source tree.
+class TVarnetCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string sName = std::string("cli_") + pInfo->test_suite_name() + "_" + pInfo->name();
+        std::replace(sName.begin(), sName.end(), '/', '_');
+        cRoot = fs::path(::testing::TempDir()) / sName;
+        cDir = cRoot / "work";
+        fs::remove_all(cRoot);
+        fs::create_directories(cDir);
+        for (const fs::path& cFixtures : {kCheckFixtures, kCliFixtures})
+            for (const auto& cEntry : fs::directory_iterator(cFixtures))
+                if (cEntry.path().extension() == ".nc")
+                    fs::copy_file(cEntry.path(), cDir / cEntry.path().filename());
+    }
+    void TearDown() override { fs::remove_all(cRoot); }
+
+    // Runs varnet-check with the arguments (no shell) in the work directory.
+    SRun Run(const std::vector<std::string>& cArgs) const {
+        const fs::path cOut = cRoot / "stdout", cErr = cRoot / "stderr";
+        std::vector<std::string> cArgv = {VARNET_CHECK_BIN};
+        cArgv.insert(cArgv.end(), cArgs.begin(), cArgs.end());
+        std::vector<char*> cPointers;
+        for (std::string& sArg : cArgv)
+            cPointers.push_back(sArg.data());
+        cPointers.push_back(nullptr);
+
+        posix_spawn_file_actions_t sActions;
+        posix_spawn_file_actions_init(&sActions);
+        posix_spawn_file_actions_addopen(&sActions, 1, cOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&sActions, 2, cErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addchdir_np(&sActions, cDir.c_str());
+        pid_t iPid = 0;
+        SRun sRun;
+        if (posix_spawn(&iPid, VARNET_CHECK_BIN, &sActions, nullptr, cPointers.data(), environ) ==
+            0) {
+            int iStatus = 0;
+            waitpid(iPid, &iStatus, 0);
+            sRun.iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+        }
+        posix_spawn_file_actions_destroy(&sActions);
+        sRun.sOut = ReadBytes(cOut);
+        sRun.sErr = ReadBytes(cErr);
+        return sRun;
+    }
+
+    fs::path cRoot;
+    fs::path cDir;
+};
+
+// ---- The message list as the window shows it ----
+
+struct SGoldenCase {
+    const char* pName;
+    std::vector<std::string> cArgs;
+    const char* pGolden; // in the check fixtures
+    int iExit;
+};
+
+void PrintTo(const SGoldenCase& sCase, std::ostream* pOut) {
+    *pOut << sCase.pName;
+}
+
+class TVarnetCheckGoldenTest : public TVarnetCheckTest,
+                               public ::testing::WithParamInterface<SGoldenCase> {};
+
+TEST_P(TVarnetCheckGoldenTest, PrintsTheWindowsMessageList) {
+    const SGoldenCase& sCase = GetParam();
+    const SRun sRun = Run(sCase.cArgs);
+    EXPECT_EQ(sRun.iExit, sCase.iExit);
+    EXPECT_EQ(sRun.sOut, ReadBytes(kCheckFixtures / sCase.pGolden));
+    EXPECT_EQ(sRun.sErr, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, TVarnetCheckGoldenTest,
+    ::testing::Values(
+        SGoldenCase{"Job", {"meldas_job.nc"}, "meldas_job.msg", 0},
+        SGoldenCase{"NoStart", {"no_start.nc"}, "no_start.msg", 1},
+        SGoldenCase{"Cycles", {"meldas_cycles.nc"}, "meldas_cycles.msg", 1},
+        SGoldenCase{"MarkCentury", {"--input", "mark-century", "mc_lines.nc"}, "mc_lines.msg", 1},
+        SGoldenCase{"CheckedForMarkCentury",
+                    {"--output", "mark-century", "meldas_job.nc"},
+                    "meldas_job.to_mc.msg",
+                    0}),
+    [](const auto& cInfo) { return std::string(cInfo.param.pName); });
+
+TEST_F(TVarnetCheckTest, SeveralFilesAreHeadedByTheirNames) {
+    const SRun sRun = Run({"meldas_job.nc", "no_start.nc"});
+    EXPECT_EQ(sRun.iExit, 1);
+    EXPECT_EQ(sRun.sOut, "==> meldas_job.nc <==\n" + ReadBytes(kCheckFixtures / "meldas_job.msg") +
+                             "\n==> no_start.nc <==\n" +
+                             ReadBytes(kCheckFixtures / "no_start.msg"));
+}
+
+TEST_F(TVarnetCheckTest, UnreadableFileIsAnErrorBoxAndTheOthersAreStillChecked) {
+    fs::create_directory(cDir / "folder.nc");
+    const SRun sRun = Run({"missing.nc", "folder.nc", "meldas_job.nc"});
+    EXPECT_EQ(sRun.iExit, 2);
+    EXPECT_EQ(sRun.sErr,
+              "Error: Could not open file missing.nc\nError: Could not open file folder.nc\n");
+    EXPECT_NE(
+        sRun.sOut.find("==> meldas_job.nc <==\n" + ReadBytes(kCheckFixtures / "meldas_job.msg")),
+        std::string::npos);
+}
+
+// ---- Options that change the check ----
+
+struct SCheckCase {
+    const char* pName;
+    std::vector<std::string> cArgs;
+    std::vector<std::string> cMessages;
+    int iExit;
+};
+
+void PrintTo(const SCheckCase& sCase, std::ostream* pOut) {
+    *pOut << sCase.pName;
+}
+
+class TVarnetCheckOptionTest : public TVarnetCheckTest,
+                               public ::testing::WithParamInterface<SCheckCase> {};
+
+TEST_P(TVarnetCheckOptionTest, GivesTheMessagesOfTheWindowsControls) {
+    const SCheckCase& sCase = GetParam();
+    std::vector<std::string> cArgs = sCase.cArgs;
+    cArgs.push_back("rotary.nc");
+    const SRun sRun = Run(cArgs);
+    EXPECT_EQ(sRun.iExit, sCase.iExit);
+    EXPECT_EQ(sRun.sOut, Lines(sCase.cMessages));
+}
+
+const char* const kStart = " Info about line 1: Program start found";
+const char* const kRapid =
+    "Warning for line 10: Potentially dangerous G00. Cutter did not lift before traversing.";
+const char* const kBIgnored11 = "   Error in line 11: B-code ignored";
+const char* const kBIgnored14 = "   Error in line 14: B-code ignored";
+const char* const kEnd = " Info about line 17: End of programme encountered";
+
+// The dangerous-G00 check is on unless turned off or converting; B moves need a B axis that
+// is not ignored.
+INSTANTIATE_TEST_SUITE_P(
+    RapidsAndBAxis, TVarnetCheckOptionTest,
+    ::testing::Values(
+        SCheckCase{"Defaults", {}, {kStart, kRapid, kBIgnored11, kBIgnored14, kEnd}, 1},
+        SCheckCase{
+            "NoRapidCheck", {"--no-rapid-check"}, {kStart, kBIgnored11, kBIgnored14, kEnd}, 1},
+        SCheckCase{
+            "Converting", {"--convert", "out.nc"}, {kStart, kBIgnored11, kBIgnored14, kEnd}, 1},
+        SCheckCase{"BAxisAlongX", {"--b-axis", "1,0,0"}, {kStart, kRapid, kEnd}, 0},
+        SCheckCase{"BAxisIgnored",
+                   {"--b-axis", "0,5,5,2"},
+                   {kStart, kRapid, kBIgnored11, kBIgnored14, kEnd},
+                   1},
+        SCheckCase{"BAxisAndNoRapidCheck",
+                   {"--b-axis", "-2,10.5,-3,2.5", "--no-rapid-check"},
+                   {kStart, kEnd},
+                   0}),
+    [](const auto& cInfo) { return std::string(cInfo.param.pName); });
+
+// ---- Formats ----
+
+TEST_F(TVarnetCheckTest, GccFormatGivesFileLineAndLevel) {
+    const SRun sRun = Run({"--format", "gcc", "--input", "mark-century", "mc_lines.nc"});
+    EXPECT_EQ(sRun.iExit, 1);
+    const std::string sExpectedStart =
+        Lines({"mc_lines.nc: note: Program start assumed",
+               "mc_lines.nc:2: error: Spindle direction not set when spindle on commanded.  "
+               "Assuming clockwise.",
+               "mc_lines.nc:9: warning: Spindle already on."});
+    EXPECT_EQ(sRun.sOut.substr(0, sExpectedStart.size()), sExpectedStart);
+    EXPECT_TRUE(sRun.sOut.ends_with("mc_lines.nc:17: note: End of programme encountered\n"));
+}
+
+TEST_F(TVarnetCheckTest, JsonFormatGivesOneObjectPerFile) {
+    // A byte of the program that is no UTF-8 on its own comes back in a message.
+    WriteBytes(cDir / "latin.nc",
+               "%\r\nG90 G80 G40\r\nG49\r\nG17\r\nG54 G92 X0. Y0. Z0.\r\nG00 X1\xE9"
+               "0.\r\nM30\r\n%\r\n");
+    const SRun sRun = Run({"--format", "json", "meldas_job.nc", "latin.nc", "missing.nc"});
+    EXPECT_EQ(sRun.iExit, 2);
+    const nlohmann::json cResults = nlohmann::json::parse(sRun.sOut);
+    const nlohmann::json cExpected = nlohmann::json::parse(R"([
+        {"file": "meldas_job.nc", "verdict": true, "messages": [
+            {"line": 1, "level": "info", "text": "Program start found"},
+            {"line": 23, "level": "info", "text": "End of programme encountered"}]},
+        {"file": "latin.nc", "verdict": false, "messages": [
+            {"line": 1, "level": "info", "text": "Program start found"},
+            {"line": 6, "level": "error", "text": "Illegal character \u00e9 in X1\u00e90. ignored."},
+            {"line": 7, "level": "warning", "text": "Cutter did not return to starting position."},
+            {"line": 8, "level": "info", "text": "End of programme encountered"}]},
+        {"file": "missing.nc", "verdict": false, "errors": ["Could not open file missing.nc"],
+         "messages": []}])");
+    EXPECT_EQ(cResults, cExpected);
+}
+
+// ---- Files a run writes ----
+
+TEST_F(TVarnetCheckTest, ConvertWritesTheProgramInTheOutputDialect) {
+    const SRun sRun = Run({"--output", "mark-century", "--convert", "job_mc.nc", "meldas_job.nc"});
+    EXPECT_EQ(sRun.iExit, 0);
+    EXPECT_EQ(sRun.sOut, ReadBytes(kCheckFixtures / "meldas_job.to_mc.msg"));
+    EXPECT_EQ(ReadBytes(cDir / "job_mc.nc"), ReadBytes(kCheckFixtures / "meldas_job.to_mc.out"));
+
+    const SRun sBack = Run(
+        {"--input", "mark-century", "--output", "meldas", "--convert", "job_back.nc", "job_mc.nc"});
+    EXPECT_EQ(sBack.iExit, 1);
+    EXPECT_EQ(sBack.sOut, ReadBytes(kCheckFixtures / "meldas_job.back.msg"));
+    EXPECT_EQ(ReadBytes(cDir / "job_back.nc"), ReadBytes(kCheckFixtures / "meldas_job.back.out"));
+}
+
+// The report with its date and the program's full path put in the golden's words.
+std::string ComparableReport(const std::string& sReport, const fs::path& cDir) {
+    std::string sText = sReport;
+    const std::string sDate = "Date generated: ";
+    const std::size_t iDate = sText.find(sDate);
+    if (iDate != std::string::npos) {
+        const std::size_t iValue = iDate + sDate.size();
+        sText.replace(iValue, sText.find("\r\n", iValue) - iValue, "<date>");
+    }
+    const std::string sDir = cDir.string();
+    for (std::size_t i = sText.find(sDir); i != std::string::npos; i = sText.find(sDir, i))
+        sText.replace(i, sDir.size(), "<dir>");
+    return sText;
+}
+
+TEST_F(TVarnetCheckTest, ReportAndDrawingAreWrittenBesideTheProgram) {
+    fs::create_directory(cDir / "class");
+    fs::rename(cDir / "meldas_job.nc", cDir / "class" / "job.nc");
+    const SRun sRun = Run({"--report", "--dxf", "class/job.nc"});
+    EXPECT_EQ(sRun.iExit, 0);
+    EXPECT_EQ(sRun.sErr, "");
+    // The report is also listed, as the window lists it.
+    EXPECT_EQ(sRun.sOut, ReadBytes(kCliFixtures / "job.msg"));
+    EXPECT_EQ(ComparableReport(ReadBytes(cDir / "class" / "job.REP"), cDir),
+              ReadBytes(kCliFixtures / "job.REP"));
+    EXPECT_EQ(ReadBytes(cDir / "class" / "job.dxf"), ReadBytes(kCliFixtures / "job.dxf"));
+
+    // Boxes take one line of stderr each.
+    const SRun sAgain = Run({"--dxf", "class/job.nc"});
+    EXPECT_EQ(sAgain.iExit, 0);
+    EXPECT_EQ(sAgain.sErr, "Warning: job.dxf already exists. It will be changed to job.BAK\n");
+    EXPECT_EQ(ReadBytes(cDir / "class" / "job.BAK"), ReadBytes(kCliFixtures / "job.dxf"));
+}
+
+TEST_F(TVarnetCheckTest, PlotIsWrittenAsSvgInTheChosenView) {
+    EXPECT_EQ(Run({"--plot", "plan.svg", "meldas_job.nc"}).iExit, 0);
+    EXPECT_EQ(Run({"--plot", "side.svg", "--view", "lft", "--labels", "meldas_job.nc"}).iExit, 0);
+    const std::string sPlan = ReadBytes(cDir / "plan.svg");
+    const std::string sSide = ReadBytes(cDir / "side.svg");
+    EXPECT_TRUE(sPlan.starts_with("<svg ")) << sPlan.substr(0, 100);
+    EXPECT_NE(sPlan.find("<line "), std::string::npos);
+    EXPECT_TRUE(sPlan.ends_with("</svg>\n")) << sPlan.substr(sPlan.size() - 20);
+    EXPECT_NE(sPlan, sSide);
+
+    const SRun sNowhere = Run({"--plot", "no/such/dir/plan.svg", "meldas_job.nc"});
+    EXPECT_EQ(sNowhere.iExit, 2);
+    EXPECT_EQ(sNowhere.sErr, "Error: Could not open file no/such/dir/plan.svg\n");
+}
+
+// ---- Command lines ----
+
+struct SUsageCase {
+    const char* pName;
+    std::vector<std::string> cArgs;
+    const char* pComplaint; // the first line of stderr
+};
+
+void PrintTo(const SUsageCase& sCase, std::ostream* pOut) {
+    *pOut << sCase.pName;
+}
+
+class TVarnetCheckUsageTest : public TVarnetCheckTest,
+                              public ::testing::WithParamInterface<SUsageCase> {};
+
+TEST_P(TVarnetCheckUsageTest, RefusesWithStatusTwoAndWritesNothing) {
+    const SUsageCase& sCase = GetParam();
+    WriteBytes(cDir / "old.REP", "%\r\nM30\r\n%\r\n"); // a program named as a report
+    const std::string sProgram = ReadBytes(cDir / "meldas_job.nc");
+    const std::vector<fs::path> cBefore(fs::directory_iterator(cDir), fs::directory_iterator{});
+    const SRun sRun = Run(sCase.cArgs);
+    EXPECT_EQ(sRun.iExit, 2);
+    EXPECT_EQ(sRun.sOut, "");
+    EXPECT_EQ(sRun.sErr.substr(0, sRun.sErr.find('\n')), sCase.pComplaint);
+    EXPECT_EQ(ReadBytes(cDir / "meldas_job.nc"), sProgram);
+    const std::vector<fs::path> cAfter(fs::directory_iterator(cDir), fs::directory_iterator{});
+    EXPECT_EQ(cAfter.size(), cBefore.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, TVarnetCheckUsageTest,
+    ::testing::Values(
+        SUsageCase{"NoFile", {}, "FILE is required"},
+        SUsageCase{"UnknownOption",
+                   {"--colour", "meldas_job.nc"},
+                   "The following argument was not expected: --colour"},
+        SUsageCase{"UnknownDialect",
+                   {"--input", "fanuc", "meldas_job.nc"},
+                   "--input: fanuc is not one of meldas|mark-century"},
+        SUsageCase{"UnknownFormat",
+                   {"--format", "xml", "meldas_job.nc"},
+                   "--format: xml is not one of text|gcc|json"},
+        SUsageCase{"UnknownView",
+                   {"--plot", "p.svg", "--view", "top", "meldas_job.nc"},
+                   "--view: top is not one of XY|YZ|XZ|LFT|RFT|LFB"},
+        SUsageCase{"BAxisOrientation",
+                   {"--b-axis", "4,0,0", "meldas_job.nc"},
+                   "--b-axis: the orientation must be a whole number from -3 to 3"},
+        SUsageCase{"BAxisFields",
+                   {"--b-axis", "1,0", "meldas_job.nc"},
+                   "--b-axis: expected ORIENT,C1,C2[,STEP]"},
+        SUsageCase{"BAxisCoordinate",
+                   {"--b-axis", "1,0,1e5", "meldas_job.nc"},
+                   "--b-axis: the coordinates must be numbers from -9999.999 to 9999.999"},
+        SUsageCase{"BAxisStep",
+                   {"--b-axis", "1,0,0,-1", "meldas_job.nc"},
+                   "--b-axis: the plot step must be a number from 0 to 9999.999"},
+        SUsageCase{"LabelsWithoutPlot", {"--labels", "meldas_job.nc"}, "--labels requires --plot"},
+        SUsageCase{"PlotWhileConverting",
+                   {"--plot", "p.svg", "--convert", "o.nc", "meldas_job.nc"},
+                   "--convert excludes --plot"},
+        SUsageCase{"ConvertSeveralFiles",
+                   {"--convert", "o.nc", "meldas_job.nc", "no_start.nc"},
+                   "--convert: takes exactly one FILE"},
+        SUsageCase{"PlotSeveralFiles",
+                   {"--plot", "p.svg", "meldas_job.nc", "no_start.nc"},
+                   "--plot: takes exactly one FILE"},
+        SUsageCase{"ConvertOntoTheInput",
+                   {"--convert", "./meldas_job.nc", "meldas_job.nc"},
+                   "--convert: would overwrite the input file meldas_job.nc"},
+        SUsageCase{"PlotOntoTheInput",
+                   {"--plot", "meldas_job.nc", "meldas_job.nc"},
+                   "--plot: would overwrite the input file meldas_job.nc"},
+        SUsageCase{"ReportOntoTheInput",
+                   {"--report", "old.REP"},
+                   "--report: would overwrite the input file old.REP"}),
+    [](const auto& cInfo) { return std::string(cInfo.param.pName); });
+
+TEST_F(TVarnetCheckTest, HelpAndVersionEndWithStatusZero) {
+    const SRun sHelp = Run({"--help"});
+    EXPECT_EQ(sHelp.iExit, 0);
+    EXPECT_NE(sHelp.sOut.find("Usage: varnet-check [OPTIONS] FILE..."), std::string::npos);
+    const SRun sVersion = Run({"--version"});
+    EXPECT_EQ(sVersion.iExit, 0);
+    EXPECT_TRUE(sVersion.sOut.starts_with("varnet-check ")) << sVersion.sOut;
+}
+
+} // namespace
