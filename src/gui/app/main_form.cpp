@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "about_form.h"
+#include "check_form.h"
 #include "platform/qt_platform.h"
 #include "plot/b_axis_settings_form.h"
 #include "plot/gl_vyra.h"
@@ -69,8 +70,8 @@ QString FindHelpPage() {
 TMainForm::TMainForm(QWidget* pParent)
     : QMainWindow(pParent), RichEdit1(new TProgramEditor(this)), lblCaret(new QLabel(this)),
       FindDialog1(new TSearchDialog(false, this)), ReplaceDialog1(new TSearchDialog(true, this)),
-      pStockEditForm(new TStockEditForm(this)), pGLVyra(new TGLVyra(this)),
-      pBAxisSettingsFrm(new TBAxisSettingsFrm(this)) {
+      pStockEditForm(new TStockEditForm(this)), pNCCheckF1(new TNCCheckF1(this)),
+      pGLVyra(new TGLVyra(this)), pBAxisSettingsFrm(new TBAxisSettingsFrm(this)) {
     setObjectName(QStringLiteral("MainForm"));
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     setCentralWidget(RichEdit1);
@@ -82,12 +83,16 @@ TMainForm::TMainForm(QWidget* pParent)
     // A plain program saved without an extension becomes a .nc file that Open finds again.
     SaveDialog.sDefaultExt = "nc";
     TemplateDialog.sFilter = kTemplateFilter;
+    pNCCheckF1->ConnectPlot(&pGLVyra->Plot(), pStockEditForm, pBAxisSettingsFrm);
 
     CreateActions();
     CreateMenus();
     CreateSpeedBar();
 
     connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, this, &TMainForm::ShowCaretPosition);
+    connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, this,
+            &TMainForm::UpdatePlotHighlight);
+    connect(pNCCheckF1, &TNCCheckF1::RunFinished, this, &TMainForm::UpdatePlotHighlight);
     connect(RichEdit1, &QPlainTextEdit::undoAvailable, actUndo, &QAction::setEnabled);
     connect(RichEdit1, &QPlainTextEdit::copyAvailable, actCut, &QAction::setEnabled);
     connect(RichEdit1, &QPlainTextEdit::copyAvailable, actCopy, &QAction::setEnabled);
@@ -116,7 +121,7 @@ void TMainForm::CreateActions() {
     actSave = NewAction(this, tr("&Save"), tr("Save current file"), QKeySequence::Save);
     actSaveAs = NewAction(this, tr("Save &As..."), tr("Save current file under a new name"),
                           QKeySequence::SaveAs);
-    actExportDXF = PendingAction(this, tr("Export to &DXF..."));
+    actExportDXF = NewAction(this, tr("Export to &DXF..."));
     actPrint = NewAction(this, tr("&Print"), tr("Print current file"), QKeySequence::Print);
     actExit = NewAction(this, tr("E&xit"), tr("Exit this application"), QKeySequence::Quit);
     actUndo = NewAction(this, tr("&Undo"), tr("Undo the last action"), QKeySequence::Undo);
@@ -129,8 +134,8 @@ void TMainForm::CreateActions() {
     actReplace = NewAction(this, tr("Find && &Replace ..."), {}, QKeySequence(tr("Ctrl+H")));
     actFindAgain = NewAction(this, tr("Find &Next"), {}, QKeySequence::FindNext);
     actTransformation = NewAction(this, tr("&Transformation..."));
-    actCheckAndDraw = PendingAction(this, tr("&Check and Draw..."));
-    actCheckFile = PendingAction(this, tr("Check and Draw Fi&le..."));
+    actCheckAndDraw = NewAction(this, tr("&Check and Draw..."));
+    actCheckFile = NewAction(this, tr("Check and Draw Fi&le..."));
     actCompare = PendingAction(this, tr("C&ompare two files graphically"));
     actEditStock = NewAction(this, tr("&Edit stock ..."));
     actDisplayStock = NewAction(this, tr("&Display stock"));
@@ -146,8 +151,8 @@ void TMainForm::CreateActions() {
     actHolesOnPCD = PendingAction(this, tr("Holes on &PCD"));
     actFooter = PendingAction(this, tr("Generate &Footer"));
     actSpeedFeed = PendingAction(this, tr("Milling feed and &speed calculator"));
-    actConvert = PendingAction(this, tr("&Convert controller..."));
-    actExportDXF2 = PendingAction(this, tr("Export to D&XF..."));
+    actConvert = NewAction(this, tr("&Convert controller..."));
+    actExportDXF2 = NewAction(this, tr("Export to D&XF..."));
     actBAxis = NewAction(this, tr("&B-axis settings ..."));
     actHelp = NewAction(this, tr("&Varnet Help ..."), {}, QKeySequence::HelpContents);
     actAbout = NewAction(this, tr("&About..."), tr("Show program information"));
@@ -188,6 +193,11 @@ void TMainForm::CreateActions() {
             FindNextMatch(sWhat);
     });
     connect(actTemplateName, &QAction::triggered, this, &TMainForm::SetTemplateFileName);
+    connect(actCheckAndDraw, &QAction::triggered, this, &TMainForm::CheckAndDraw);
+    connect(actCheckFile, &QAction::triggered, this, &TMainForm::CheckAndDrawFile);
+    connect(actConvert, &QAction::triggered, this, &TMainForm::ConvertController);
+    connect(actExportDXF, &QAction::triggered, this, &TMainForm::ExportToDXF);
+    connect(actExportDXF2, &QAction::triggered, this, &TMainForm::ExportToDXF);
     connect(actEditStock, &QAction::triggered, pStockEditForm, &QDialog::exec);
     connect(actBAxis, &QAction::triggered, pBAxisSettingsFrm, &QDialog::exec);
     connect(actHelp, &QAction::triggered, this, &TMainForm::ShowHelp);
@@ -482,6 +492,59 @@ void TMainForm::ShowHelpViewer(const QString& sPage) {
 void TMainForm::ShowAbout() {
     TVarnetAboutFrm cAbout(this);
     cAbout.exec();
+}
+
+// A run reads its program through the check window to the end; until then nothing may put
+// another program there or release the one it reads.
+bool TMainForm::CheckWindowFree() {
+    if (!pNCCheckF1->Busy())
+        return true;
+    statusBar()->showMessage(
+        tr("Busy checking a NC program: wait until the check window has finished."), 5000);
+    return false;
+}
+
+void TMainForm::CheckEditorProgram(void (TNCCheckF1::*fnSetMode)()) {
+    if (!CheckWindowFree())
+        return;
+    (pNCCheckF1->*fnSetMode)();
+    pNCCheckF1->SetEditorSource(sCurrentFileName, RichEdit1);
+    pNCCheckF1->SetDisplayStock(DisplayStock());
+    pNCCheckF1->ShowCheckWindow();
+}
+
+void TMainForm::CheckAndDraw() {
+    CheckEditorProgram(&TNCCheckF1::SetCheckMode);
+}
+
+void TMainForm::ConvertController() {
+    CheckEditorProgram(&TNCCheckF1::SetConvertMode);
+}
+
+void TMainForm::ExportToDXF() {
+    CheckEditorProgram(&TNCCheckF1::SetDXFMode);
+}
+
+void TMainForm::CheckAndDrawFile() {
+    if (!CheckWindowFree())
+        return;
+    std::string sPath;
+    if (!Platform().RunOpenDialog(OpenDialog, sPath))
+        return;
+    pNCCheckF1->SetCheckMode();
+    // A file that cannot be opened has been reported, and the window closed.
+    if (!pNCCheckF1->SetFileSource(ToQString(sPath)))
+        return;
+    pNCCheckF1->SetDisplayStock(DisplayStock());
+    pNCCheckF1->ShowCheckWindow();
+}
+
+void TMainForm::UpdatePlotHighlight() {
+    const int iLine = pNCCheckF1->PlotShowsEditor() ? RichEdit1->CaretLine() : 0;
+    if (iLine == iPlotHighlightLine)
+        return;
+    iPlotHighlightLine = iLine;
+    Q_EMIT PlotHighlightLineChanged(iLine);
 }
 
 void TMainForm::ShowCaretPosition() {

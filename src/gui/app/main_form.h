@@ -11,6 +11,7 @@ class QLabel;
 class QToolButton;
 class TBAxisSettingsFrm;
 class TGLVyra;
+class TNCCheckF1;
 class TProgramEditor;
 class TSearchDialog;
 class TStockEditForm;
@@ -38,6 +39,11 @@ public:
     void ShowReplaceDialog();
     void ShowHelp();
     void ShowAbout();
+    // The check window's commands; refused with a note while it is busy with a run.
+    void CheckAndDraw();
+    void CheckAndDrawFile();
+    void ConvertController();
+    void ExportToDXF();
 
     // Searching: forward, case-sensitive, without wrapping; a beep when nothing is found.
     bool FindNextMatch(const QString& sWhat);
@@ -51,7 +57,13 @@ public:
     // The windows made once at start-up, hidden until asked for.
     TGLVyra* GLVyra() const { return pGLVyra; }
     TStockEditForm* StockEditForm() const { return pStockEditForm; }
+    TNCCheckF1* NCCheckF1() const { return pNCCheckF1; }
     TBAxisSettingsFrm* BAxisSettingsFrm() const { return pBAxisSettingsFrm; }
+
+Q_SIGNALS:
+    // The program line whose moves the plot shows highlighted: the caret's line while the plot
+    // holds the drawing of the editor's program, else 0 for none.
+    void PlotHighlightLineChanged(int iLine);
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -65,6 +77,10 @@ private:
     bool WriteProgram(const QString& sPath);
     void SetTemplateFileName();
     void ShowHelpViewer(const QString& sPage);
+    bool CheckWindowFree();
+    // Hands the editor's program to the check window in the mode fnSetMode sets, and shows it.
+    void CheckEditorProgram(void (TNCCheckF1::*fnSetMode)());
+    void UpdatePlotHighlight();
 
     TProgramEditor* RichEdit1;
     QLabel* lblCaret;
@@ -72,10 +88,12 @@ private:
     TSearchDialog* ReplaceDialog1;
     QDialog* pHelpViewer = nullptr;
     TStockEditForm* pStockEditForm;
+    TNCCheckF1* pNCCheckF1;
     TGLVyra* pGLVyra;
     TBAxisSettingsFrm* pBAxisSettingsFrm;
     QString sCurrentFileName;
     QString sTemplateFileName;
+    int iPlotHighlightLine = 0;
     SFileDialog OpenDialog;
     SFileDialog SaveDialog;
     SFileDialog TemplateDialog;

@@ -1,0 +1,391 @@
+#include "check_form.h"
+
+#include "engine/check_loop.h"
+#include "message_delegate.h"
+#include "platform/message_list_model.h"
+#include "platform/qt_platform.h"
+#include "plot/b_axis_settings_form.h"
+#include "plot/stock_edit_form.h"
+#include "program_editor.h"
+#include "util/file_helpers.h"
+#include "util/line_source.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <exception>
+#include <optional>
+
+namespace {
+
+const char* const kNoSource = "No source set for checking";
+const char* const kBusyClosing = "Do not close window while busy checking a NC program.";
+const char* const k4thAxisNotPlotted =
+    "B-axis settings (Varnet main menu) does not allow plotting 4th-axis movements";
+const char* const kConvertFilter =
+    "CNC files (*.nc; *.cnc)|*.NC;*.CNC|Text files (*.dat;*.txt)|*.DAT;*.TXT";
+
+// The stock is drawn dashed in its own colour, apart from the tool path.
+constexpr int kStockColour = 10;
+constexpr int kStockLineStyle = 1;
+
+QCheckBox* NewCheckBox(const char* pCaption, const char* pName, bool bTicked) {
+    auto* pBox = new QCheckBox(QString::fromLatin1(pCaption));
+    pBox->setObjectName(QString::fromLatin1(pName));
+    pBox->setChecked(bTicked);
+    return pBox;
+}
+
+QPushButton* NewButton(const char* pCaption, const char* pName) {
+    auto* pButton = new QPushButton(QString::fromLatin1(pCaption));
+    pButton->setObjectName(QString::fromLatin1(pName));
+    pButton->setAutoDefault(false);
+    return pButton;
+}
+
+QString CaptionPrefix(ECheckMode eMode) {
+    switch (eMode) {
+    case ECheckMode::Convert:
+        return QStringLiteral("Convert Controller Type - ");
+    case ECheckMode::DXF:
+        return QStringLiteral("DXF Output - ");
+    default:
+        return QStringLiteral("NC Check - ");
+    }
+}
+
+QString BusyText(ECheckMode eMode) {
+    switch (eMode) {
+    case ECheckMode::Convert:
+        return QStringLiteral("Busy converting NC program");
+    case ECheckMode::DXF:
+        return QStringLiteral("Busy generating DXF output");
+    default:
+        return QStringLiteral("Busy checking NC program");
+    }
+}
+
+// Selects the whole line and scrolls it into the middle of the view, with its neighbours.
+void SelectEditorLine(TProgramEditor& cEditor, int iLine) {
+    const QTextBlock cBlock = cEditor.document()->findBlockByNumber(iLine - 1);
+    if (!cBlock.isValid())
+        return;
+    QTextCursor cCursor(cBlock);
+    cCursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cEditor.setTextCursor(cCursor);
+    cEditor.centerCursor();
+}
+
+} // namespace
+
+TNCCheckF1::TNCCheckF1(QWidget* pParent)
+    : QWidget(pParent, Qt::Window), pMessageList(new TMessageListModel(this)) {
+    setObjectName(QStringLiteral("NCCheckF1"));
+    setWindowTitle(QStringLiteral("NC Check"));
+    // An open check window does not keep the program running once the main window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    CreateControls();
+    resize(640, 440);
+}
+
+TNCCheckF1::~TNCCheckF1() = default;
+
+void TNCCheckF1::CreateControls() {
+    btnStart = NewButton("Start Checking", "btnStart");
+    btnExit = NewButton("Close", "btnExit");
+    chkbxPlot = NewCheckBox("Plot while checking", "chkbxPlot", true);
+    chkbxLables = NewCheckBox("Include lables in plot", "chkbxLables", false);
+    chkbx4thAxis = NewCheckBox("4th Axis movements allowed", "chkbx4thAxis", false);
+    chkbxCheckRapidDangerous =
+        NewCheckBox("Check for dangerous G00's", "chkbxCheckRapidDangerous", true);
+    chkbxReportFile = NewCheckBox("Create report file", "chkbxReportFile", false);
+    chkbcDXFOut = NewCheckBox("Write to DXF file", "chkbcDXFOut", false);
+    QGroupBox* grpInputFormat =
+        CreateControllerGroup(QStringLiteral("Input Format"), QStringLiteral("rgrpInputFormat"),
+                              rgrpInputFormat, kMeldas);
+    grpOutputFormat =
+        CreateControllerGroup(QStringLiteral("Output Format"), QStringLiteral("rgrpOutputFormat"),
+                              rgrpOutputFormat, kMarkCentury);
+    grpOutputFormat->hide();
+
+    lbxErrorList = new QListView;
+    lbxErrorList->setObjectName(QStringLiteral("lbxErrorList"));
+    lbxErrorList->setModel(pMessageList);
+    lbxErrorList->setItemDelegate(new TMessageDelegate(lbxErrorList));
+    // One height for every row lets the view lay out 100,000 messages without measuring them.
+    lbxErrorList->setUniformItemSizes(true);
+    lbxErrorList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The prefixes of the three levels are as long as each other, so the line numbers align.
+    lbxErrorList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+
+    lblStatus = new QLabel;
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    auto* pOptions = new QGridLayout;
+    pOptions->addWidget(chkbxPlot, 0, 0);
+    pOptions->addWidget(chkbxLables, 1, 0);
+    pOptions->addWidget(chkbx4thAxis, 2, 0);
+    pOptions->addWidget(chkbxCheckRapidDangerous, 0, 1);
+    pOptions->addWidget(chkbxReportFile, 1, 1);
+    pOptions->addWidget(chkbcDXFOut, 2, 1);
+    auto* pButtons = new QVBoxLayout;
+    pButtons->addWidget(btnStart);
+    pButtons->addWidget(btnExit);
+    pButtons->addStretch(1);
+    auto* pTop = new QHBoxLayout;
+    pTop->addLayout(pOptions);
+    pTop->addWidget(grpInputFormat);
+    pTop->addWidget(grpOutputFormat);
+    pTop->addStretch(1);
+    pTop->addLayout(pButtons);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pTop);
+    pLayout->addWidget(lbxErrorList, 1);
+    pLayout->addWidget(lblStatus);
+
+    connect(btnStart, &QPushButton::clicked, this, &TNCCheckF1::StartRun);
+    connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(chkbxPlot, &QCheckBox::toggled, chkbxLables, &QWidget::setEnabled);
+    connect(chkbx4thAxis, &QCheckBox::toggled, this, &TNCCheckF1::RefuseUnplottable4thAxis);
+    connect(lbxErrorList, &QListView::doubleClicked, this, &TNCCheckF1::SelectMessageLine);
+}
+
+QGroupBox* TNCCheckF1::CreateControllerGroup(const QString& sCaption, const QString& sName,
+                                             QButtonGroup*& pItems, int iChosen) {
+    auto* pGroup = new QGroupBox(sCaption);
+    pGroup->setObjectName(sName);
+    pItems = new QButtonGroup(pGroup);
+    auto* pLayout = new QVBoxLayout(pGroup);
+    for (int iType = 0; iType < static_cast<int>(kControllerTypeNames.size()); ++iType) {
+        auto* pItem = new QRadioButton(QString::fromLatin1(kControllerTypeNames[iType]));
+        pItems->addButton(pItem, iType);
+        pLayout->addWidget(pItem);
+    }
+    pItems->button(iChosen)->setChecked(true);
+    return pGroup;
+}
+
+void TNCCheckF1::ConnectPlot(TGLPlot* pRunPlot, const TStockEditForm* pStockForm,
+                             const TBAxisSettingsFrm* pBAxisForm) {
+    pPlot = pRunPlot;
+    pStock = pStockForm;
+    pBAxis = pBAxisForm;
+}
+
+// ---- Modes ----
+
+void TNCCheckF1::SetMode(ECheckMode eNewMode) {
+    pMessageList->Clear();
+    eMode = eNewMode;
+    grpOutputFormat->setVisible(eMode == ECheckMode::Convert);
+}
+
+void TNCCheckF1::EnableCheckBoxes(bool bEnabled) {
+    chkbxPlot->setEnabled(bEnabled);
+    chkbxLables->setEnabled(bEnabled);
+    chkbxCheckRapidDangerous->setEnabled(bEnabled);
+}
+
+void TNCCheckF1::SetStartButton(const QString& sCaption) {
+    btnStart->setText(sCaption);
+    btnStart->show();
+}
+
+void TNCCheckF1::SetCheckMode() {
+    SetMode(ECheckMode::Check);
+    setWindowTitle(QStringLiteral("NC Check"));
+    EnableCheckBoxes(true);
+    chkbxPlot->setChecked(true);
+    SetStartButton(QStringLiteral("Start Checking"));
+}
+
+void TNCCheckF1::SetConvertMode() {
+    SetMode(ECheckMode::Convert);
+    setWindowTitle(QStringLiteral("Convert Controller Type"));
+    EnableCheckBoxes(false);
+    chkbxPlot->setChecked(false);
+    chkbxCheckRapidDangerous->setChecked(false);
+    SetStartButton(QStringLiteral("Start"));
+}
+
+void TNCCheckF1::SetErrorListMode() {
+    SetMode(ECheckMode::ErrorList);
+    setWindowTitle(QStringLiteral("NC Code Errors"));
+    EnableCheckBoxes(false);
+    btnStart->hide();
+}
+
+void TNCCheckF1::SetDXFMode() {
+    SetMode(ECheckMode::DXF);
+    setWindowTitle(QStringLiteral("DXF Output"));
+    EnableCheckBoxes(false);
+    SetStartButton(QStringLiteral("Start"));
+    chkbcDXFOut->setChecked(true);
+}
+
+void TNCCheckF1::RefuseUnplottable4thAxis(bool bTicked) {
+    if (!bTicked || !pBAxis->Settings().IgnoresBAxis())
+        return;
+    ShowWarning(k4thAxisNotPlotted);
+    chkbx4thAxis->setChecked(false);
+}
+
+// ---- Sources ----
+
+void TNCCheckF1::SetEditorSource(const QString& sName, TProgramEditor* pSourceEditor) {
+    ReleaseSource();
+    pEditor = pSourceEditor;
+    sSourceName = FromQString(sName);
+    pMemoryStream = std::make_unique<TMemoryStream>();
+    eSourceKind = ECheckSource::Editor;
+}
+
+bool TNCCheckF1::SetFileSource(const QString& sPath) {
+    ReleaseSource();
+    sSourceName = FromQString(sPath);
+    bool bOpened = false;
+    auto pFile = std::make_unique<TSequFile>(sSourceName, bOpened);
+    if (!bOpened) {
+        ShowErrorBox("Could not open file " + sSourceName);
+        close();
+        return false;
+    }
+    pLineSource = std::move(pFile);
+    eSourceKind = ECheckSource::File;
+    return true;
+}
+
+TMessageList* TNCCheckF1::GetErrorList() {
+    return pMessageList;
+}
+
+void TNCCheckF1::ReleaseSource() {
+    pLineSource.reset();
+    pMemoryStream.reset();
+    pEditor = nullptr;
+    eSourceKind = ECheckSource::None;
+}
+
+void TNCCheckF1::ShowCheckWindow() {
+    if (eSourceKind == ECheckSource::None) {
+        ShowErrorBox(kNoSource);
+        close();
+        return;
+    }
+    setWindowTitle(CaptionPrefix(eMode) + ToQString(ExtractFileName(sSourceName)));
+    lblStatus->clear();
+    chkbx4thAxis->setChecked(!pBAxis->Settings().IgnoresBAxis());
+    show();
+    raise();
+    activateWindow();
+}
+
+// ---- The run ----
+
+void TNCCheckF1::StartRun() {
+    if (bBusy)
+        return;
+    if (eSourceKind == ECheckSource::None) {
+        ShowErrorBox(kNoSource);
+        return;
+    }
+    pPlot->GLClear();
+    std::string sConvertedFile; // empty: nothing is written
+    if (eMode == ECheckMode::Convert) {
+        if (!AskSaveFileName(sConvertedFile, SaveDialog1, "Select file to write to", kConvertFilter,
+                             "nc", {}))
+            return;
+        chkbxPlot->setChecked(false);
+    }
+    const QButtonGroup* pOutputItems =
+        eMode == ECheckMode::Convert ? rgrpOutputFormat : rgrpInputFormat;
+    auto pEngine =
+        std::make_unique<TACheckAndOutput>(pMessageList, pPlot, pOutputItems->checkedId());
+
+    SCheckOptions sOptions;
+    sOptions.iInputType = rgrpInputFormat->checkedId();
+    sOptions.sConvertedFile = sConvertedFile;
+    sOptions.bPlot = chkbxPlot->isChecked();
+    sOptions.bLabels = chkbxLables->isChecked();
+    sOptions.bRotaryMovesAllowed = chkbx4thAxis->isChecked();
+    sOptions.bCheckDangerousRapids = chkbxCheckRapidDangerous->isChecked();
+    sOptions.bReportFile = chkbxReportFile->isChecked();
+    sOptions.bDXFFile = chkbcDXFOut->isChecked();
+
+    bBusy = true;
+    lblStatus->setText(BusyText(eMode));
+    sOptions.sBAxis = pBAxis->Settings();
+    std::optional<std::string> sFailure;
+    try {
+        PrepareLineSource();
+        pMessageList->Clear();
+        btnStart->setEnabled(false);
+        CheckProgram(*pEngine, *pLineSource, sOptions);
+    } catch (const std::exception& cError) {
+        sFailure = cError.what();
+    } catch (...) {
+        sFailure = "Unknown error";
+    }
+    bPlotShowsEditor = sOptions.bPlot && eSourceKind == ECheckSource::Editor;
+    EndRun(std::move(pEngine), sOptions.bPlot);
+    // A run that broke off says so: its messages alone would read like a finished check.
+    if (sFailure)
+        ShowErrorBox(*sFailure);
+}
+
+// The check rewinds its source, so a file needs nothing here; the editor's text is copied anew
+// at every run, as the student may have changed it since the last one.
+void TNCCheckF1::PrepareLineSource() {
+    if (eSourceKind == ECheckSource::File)
+        return;
+    pMemoryStream->Clear();
+    const QByteArray cText = pEditor->SaveText();
+    pMemoryStream->WriteBuffer(cText.constData(), cText.size());
+    pLineSource.reset();
+    bool bOpened = true; // a memory stream is always open
+    pLineSource = std::make_unique<TSequStream>(*pMemoryStream, sSourceName, bOpened);
+}
+
+void TNCCheckF1::EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted) {
+    btnStart->setEnabled(true);
+    if (bPlotted)
+        pPlot->Show();
+    bBusy = false;
+    pEngine.reset();
+    // What is drawn from now on belongs to no line of the program.
+    pPlot->SetSourceLine(0);
+    if (bDisplayStock)
+        DrawStock(*pPlot, pStock->Stock(), kStockColour, kStockLineStyle);
+    lblStatus->clear();
+    Platform().Beep();
+    Q_EMIT RunFinished();
+}
+
+void TNCCheckF1::closeEvent(QCloseEvent* pEvent) {
+    if (bBusy) {
+        ShowWarning(kBusyClosing);
+        pEvent->ignore();
+        return;
+    }
+    ReleaseSource();
+    pEvent->accept();
+}
+
+void TNCCheckF1::SelectMessageLine(const QModelIndex& cIndex) {
+    if (eSourceKind != ECheckSource::Editor)
+        return;
+    const std::optional<SMessageTag> sTag = ReadMessageTag(pMessageList->Line(cIndex.row()));
+    if (sTag && sTag->iLine > 0)
+        SelectEditorLine(*pEditor, sTag->iLine);
+}

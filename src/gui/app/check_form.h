@@ -1,0 +1,125 @@
+// The check window: runs a program through the checking engine to check and plot it, to convert
+// it to another controller type or to write its DXF drawing, and lists the engine's messages.
+// Its message list is the one list of the process, which generators and the comparison report
+// into as well. Made once at start-up and reused; closing it only hides it, and is refused
+// while a run is in progress, so the program being read is never released under the run.
+#pragma once
+
+#include "util/platform.h"
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QListView;
+class QModelIndex;
+class QPushButton;
+class TACheckAndOutput;
+class TBAxisSettingsFrm;
+class TGLPlot;
+class TMemoryStream;
+class TMessageList;
+class TMessageListModel;
+class TProgramEditor;
+class TSequSource;
+class TStockEditForm;
+
+enum class ECheckMode { Check, Convert, ErrorList, DXF };
+enum class ECheckSource { None, File, Editor };
+
+class TNCCheckF1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TNCCheckF1(QWidget* pParent = nullptr);
+    ~TNCCheckF1() override;
+
+    // The plot and the two dialogs a run reads. They are made after this window at start-up, so
+    // they are handed over then, before the window is first shown.
+    void ConnectPlot(TGLPlot* pRunPlot, const TStockEditForm* pStockForm,
+                     const TBAxisSettingsFrm* pBAxisForm);
+
+    // ---- Set up in this order: a mode, a source, the stock choice, then ShowCheckWindow ----
+    // Never while Busy: the run reads the source and fills the list to its end.
+
+    void SetCheckMode();
+    void SetConvertMode();
+    void SetErrorListMode();
+    void SetDXFMode();
+    void SetEditorSource(const QString& sName, TProgramEditor* pSourceEditor);
+    // False when the file cannot be opened: the box says so, and the window is closed.
+    bool SetFileSource(const QString& sPath);
+    void SetDisplayStock(bool bDisplay) { bDisplayStock = bDisplay; }
+    TMessageList* GetErrorList();
+    void ReleaseSource();
+    // Captions the window after its source and brings it to the front, also when it is open
+    // already; without a source a box says so and the window is closed.
+    void ShowCheckWindow();
+
+    // ---- The run ----
+
+    // "Start Checking" (or "Start"): one run over the source in the current mode.
+    void StartRun();
+
+    bool Busy() const { return bBusy; }
+    ECheckMode Mode() const { return eMode; }
+    ECheckSource SourceKind() const { return eSourceKind; }
+    const std::string& SourceName() const { return sSourceName; }
+    // Whether the plot holds what the last run drew of the editor's text, so that editor lines
+    // and plot records belong together.
+    bool PlotShowsEditor() const { return bPlotShowsEditor; }
+
+Q_SIGNALS:
+    void RunFinished();
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    void CreateControls();
+    QGroupBox* CreateControllerGroup(const QString& sCaption, const QString& sName,
+                                     QButtonGroup*& pItems, int iChosen);
+    // The boxes that only a check uses; the others stay as the user left them.
+    void EnableCheckBoxes(bool bEnabled);
+    void SetStartButton(const QString& sCaption);
+    void SetMode(ECheckMode eNewMode);
+    void RefuseUnplottable4thAxis(bool bTicked);
+
+    void PrepareLineSource();
+    // The end of every run, also of one that an exception ended.
+    void EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted);
+    void SelectMessageLine(const QModelIndex& cIndex);
+
+    TMessageListModel* pMessageList;
+    TGLPlot* pPlot = nullptr;
+    const TStockEditForm* pStock = nullptr;
+    const TBAxisSettingsFrm* pBAxis = nullptr;
+
+    ECheckMode eMode = ECheckMode::Check;
+    ECheckSource eSourceKind = ECheckSource::None;
+    std::string sSourceName;
+    TProgramEditor* pEditor = nullptr;
+    std::unique_ptr<TMemoryStream> pMemoryStream;
+    std::unique_ptr<TSequSource> pLineSource;
+    bool bDisplayStock = false;
+    bool bBusy = false;
+    bool bPlotShowsEditor = false;
+
+    QPushButton* btnStart;
+    QPushButton* btnExit;
+    QCheckBox* chkbxPlot;
+    QCheckBox* chkbxLables;
+    QCheckBox* chkbx4thAxis;
+    QCheckBox* chkbxCheckRapidDangerous;
+    QCheckBox* chkbxReportFile;
+    QCheckBox* chkbcDXFOut;
+    QButtonGroup* rgrpInputFormat;
+    QButtonGroup* rgrpOutputFormat;
+    QGroupBox* grpOutputFormat;
+    QListView* lbxErrorList;
+    QLabel* lblStatus;
+    SFileDialog SaveDialog1;
+};
