@@ -318,6 +318,91 @@ TEST_F(GLVyraTest, UnknownRecordCodeAsksAndOkShowsWhatCameBefore) {
     EXPECT_FALSE(cWindow.isVisible());
 }
 
+// ---- Source line highlight ----
+
+const QColor kMagenta(255, 0, 255);
+
+TEST_F(GLVyraTest, HighlightDrawsTheMovesOfItsLineOnTopInMagenta) {
+    // Plan view looks down z: line 1's segment lies above line 2's and crosses it.
+    Plot().SetSourceLine(1);
+    Plot().GLColour(4);
+    Plot().GLLine(70, 20, 40, 70, 120, 40);
+    Plot().SetSourceLine(2);
+    Plot().GLColour(1);
+    Plot().GLLine(20, 70, -40, 120, 70, -40);
+    const QImage cPlain = Grab();
+    const QColor kBlue(0, 0, 255);
+    ASSERT_TRUE(HasColourNear(cPlain, PixelOf({100, 70, -40}), kBlue));
+    ASSERT_EQ(cPlain.pixelColor(PixelOf({70, 70, 0}).iX, PixelOf({70, 70, 0}).iY), kRed);
+
+    cWindow.HighlightSourceLine(2);
+    const QImage cImage = Grab();
+    const SPixel sOn2 = PixelOf({100, 70, -40});
+    EXPECT_EQ(cImage.pixelColor(sOn2.iX, sOn2.iY), kMagenta);
+    EXPECT_FALSE(HasColourNear(cImage, sOn2, kBlue));
+    // Wider than the plot's 1-pixel lines.
+    int iWidth = 0;
+    for (int iDy = -3; iDy <= 3; ++iDy)
+        iWidth += cImage.pixelColor(sOn2.iX, sOn2.iY + iDy) == kMagenta;
+    EXPECT_GE(iWidth, 3);
+    // Over the nearer segment of line 1, which keeps its own colour elsewhere.
+    const SPixel sCrossing = PixelOf({70, 70, 0});
+    EXPECT_EQ(cImage.pixelColor(sCrossing.iX, sCrossing.iY), kMagenta);
+    const SPixel sOn1 = PixelOf({70, 100, 40});
+    EXPECT_EQ(cImage.pixelColor(sOn1.iX, sOn1.iY), kRed);
+    EXPECT_FALSE(HasColourNear(cImage, sOn1, kMagenta));
+
+    cWindow.HighlightSourceLine(0);
+    EXPECT_EQ(Grab(), cPlain);
+}
+
+TEST_F(GLVyraTest, HighlightFollowsDrawingThatGoesOnAndANewPlot) {
+    Plot().SetSourceLine(2);
+    DrawRedSegment({20, 20, 0}, {120, 20, 0});
+    cWindow.HighlightSourceLine(2);
+    Grab();
+    // Drawn after the highlight was set: line 2 again, then what belongs to no line.
+    Plot().SetSourceLine(0);
+    DrawRedSegment({20, 50, 0}, {120, 50, 0});
+    Plot().SetSourceLine(2);
+    DrawRedSegment({20, 80, 0}, {120, 80, 0});
+    Plot().SetSourceLine(0);
+    DrawRedSegment({20, 110, 0}, {120, 110, 0});
+    QImage cImage = Grab();
+    for (const double dY : {20.0, 80.0})
+        EXPECT_TRUE(HasColourNear(cImage, PixelOf({70, dY, 0}), kMagenta)) << dY;
+    for (const double dY : {50.0, 110.0}) {
+        EXPECT_TRUE(HasColourNear(cImage, PixelOf({70, dY, 0}), kRed)) << dY;
+        EXPECT_FALSE(HasColourNear(cImage, PixelOf({70, dY, 0}), kMagenta)) << dY;
+    }
+
+    // A new run of another program, where line 2 comes last: the old run's records are not
+    // what is highlighted now.
+    Plot().GLClear();
+    double dRow = 20;
+    for (const int iLine : {1, 3, 1, 2}) {
+        Plot().SetSourceLine(iLine);
+        DrawRedSegment({20, dRow, 0}, {120, dRow, 0});
+        dRow += 30;
+    }
+    cImage = Grab();
+    for (const double dY : {20.0, 50.0, 80.0})
+        EXPECT_FALSE(HasColourNear(cImage, PixelOf({70, dY, 0}), kMagenta)) << dY;
+    EXPECT_TRUE(HasColourNear(cImage, PixelOf({70, 110, 0}), kMagenta));
+}
+
+TEST_F(GLVyraTest, WithoutAutoRedrawTheHighlightWaitsForRedraw) {
+    Plot().SetSourceLine(1);
+    DrawRedSegment({20, 20, 0}, {120, 20, 0});
+    Grab();
+    cWindow.findChild<QCheckBox*>("chkbxAutoRedraw")->setChecked(false);
+    cWindow.HighlightSourceLine(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(HasColourNear(Grab(), PixelOf({70, 20, 0}), kRed));
+    cWindow.findChild<QPushButton*>("btnRedraw")->click();
+    EXPECT_TRUE(HasColourNear(Grab(), PixelOf({70, 20, 0}), kMagenta));
+}
+
 // ---- Paints and redraws ----
 
 TEST_F(GLVyraTest, WithoutAutoRedrawOnlyRedrawAndTheFirstPaintAfterShowingDraw) {

@@ -93,6 +93,7 @@ TMainForm::TMainForm(QWidget* pParent)
     connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, this,
             &TMainForm::UpdatePlotHighlight);
     connect(pNCCheckF1, &TNCCheckF1::RunFinished, this, &TMainForm::UpdatePlotHighlight);
+    connect(this, &TMainForm::PlotHighlightLineChanged, pGLVyra, &TGLVyra::HighlightSourceLine);
     connect(RichEdit1, &QPlainTextEdit::undoAvailable, actUndo, &QAction::setEnabled);
     connect(RichEdit1, &QPlainTextEdit::copyAvailable, actCut, &QAction::setEnabled);
     connect(RichEdit1, &QPlainTextEdit::copyAvailable, actCopy, &QAction::setEnabled);

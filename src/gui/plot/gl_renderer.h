@@ -42,15 +42,16 @@ public:
     void SetFrontFace(bool bCounterClockwise) override;
     void SetPolygonMode(EPolygonFace eFace, EPolygonMode eMode) override;
 
+    // Segments arrive one primitive each. Consecutive ones share one glBegin, which makes a
+    // list of a million segments one draw instead of a million. Any state change ends the run,
+    // a colour too: OpenGL takes one between glBegin and glEnd, but Mesa's display lists then
+    // draw the run in the wrong colours. Drawing outside a list ends the last run with this.
+    void EndLines();
+
 private:
     // A new list name, opened in compile mode and kept as the next plot list.
     void BeginList();
     void EndList();
-    // Segments arrive one primitive each. Consecutive ones share one glBegin, which makes a
-    // list of a million segments one draw instead of a million. Any state change ends the run,
-    // a colour too: OpenGL takes one between glBegin and glEnd, but Mesa's display lists then
-    // draw the run in the wrong colours.
-    void EndLines();
 
     QOpenGLFunctions_2_1* pGL;
     std::vector<GLuint> cListNames; // the GL name of plot list k at k - 1

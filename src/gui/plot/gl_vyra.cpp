@@ -299,6 +299,15 @@ void TGLVyra::SetPage(const SRect& sPage) {
     pPlotView->update();
 }
 
+void TGLVyra::HighlightSourceLine(int iLine) {
+    if (iLine == pPlotView->HighlightLine())
+        return;
+    pPlotView->SetHighlightLine(iLine);
+    // Without Auto Redraw the picture changes on Redraw only, and the highlight with it.
+    if (pPlotView->AutoRedraw())
+        pPlotView->update();
+}
+
 bool TGLVyra::RotatePrint() const {
     return actRotatePrint->isChecked();
 }

@@ -53,6 +53,12 @@ public:
     void SetPage(const SRect& sPage);
     bool RotatePrint() const;
 
+public Q_SLOTS:
+    // Draws the moves of program line iLine (from 1) over the plot in the highlight colour, so
+    // the student sees what the line does; 0 takes the highlight away.
+    void HighlightSourceLine(int iLine);
+
+public:
     TPlotViewWidget* PlotView() const { return pPlotView; }
     TPlotMouseControl* MouseControl() const { return pMouseControl; }
 

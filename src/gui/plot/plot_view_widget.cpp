@@ -10,7 +10,9 @@
 #include <QResizeEvent>
 #include <QSurfaceFormat>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -23,6 +25,43 @@ QSurfaceFormat PlotSurfaceFormat() {
     cFormat.setDepthBufferSize(16);
     return cFormat;
 }
+
+// The highlight: bright magenta, wide enough to stand out from the plot's 1-pixel lines.
+constexpr double kHighlightRed = 1, kHighlightGreen = 0, kHighlightBlue = 1;
+constexpr double kHighlightPixels = 3;
+
+// Passes the geometry of the replayed records on to the renderer in the highlight's colour and
+// width: the records' own colours, widths, dashes and point sizes would hide which moves they are.
+class THighlightSink final : public TGLEntitySink {
+public:
+    explicit THighlightSink(TGLRenderer& cRendererToUse) : cRenderer(cRendererToUse) {
+        cRenderer.SetColour(kHighlightRed, kHighlightGreen, kHighlightBlue, 1);
+        cRenderer.SetLineWidth(kHighlightPixels);
+        cRenderer.SetPointSize(kHighlightPixels);
+        cRenderer.DisableLineStipple();
+    }
+
+    void BeginPrimitive(EPrimitive ePrimitive) override { cRenderer.BeginPrimitive(ePrimitive); }
+    void SetNormal(const GGLVertex& sNormal) override { cRenderer.SetNormal(sNormal); }
+    void AddVertex(const GGLVertex& sVertex) override { cRenderer.AddVertex(sVertex); }
+    void EndPrimitive() override { cRenderer.EndPrimitive(); }
+    void SetColour(double, double, double, double) override {}
+    void SetLineWidth(double) override {}
+    void EnableLineStipple(int, std::uint16_t) override {}
+    void DisableLineStipple() override {}
+    void SetPointSize(double) override {}
+    void SetSmoothShading(bool bSmooth) override { cRenderer.SetSmoothShading(bSmooth); }
+    void SetCulling(bool bOn) override { cRenderer.SetCulling(bOn); }
+    void SetFrontFace(bool bCounterClockwise) override {
+        cRenderer.SetFrontFace(bCounterClockwise);
+    }
+    void SetPolygonMode(EPolygonFace eFace, EPolygonMode eMode) override {
+        cRenderer.SetPolygonMode(eFace, eMode);
+    }
+
+private:
+    TGLRenderer& cRenderer;
+};
 
 } // namespace
 
@@ -65,6 +104,8 @@ void TPlotViewWidget::Regenerate() {
     TTextCollector cCollector;
     cPlot.ReplayNonGLEntities(cCollector);
     cTexts = std::move(cCollector.cTexts);
+    // A plot file regenerates after replacing the lists, marks and all.
+    ForgetHighlightRanges();
 }
 
 void TPlotViewWidget::DiscardDisplayLists() {
@@ -74,10 +115,74 @@ void TPlotViewWidget::DiscardDisplayLists() {
         doneCurrent();
     }
     cTexts.clear();
+    ForgetHighlightRanges();
 }
 
 int TPlotViewWidget::CompiledListCount() const {
     return pRenderer ? pRenderer->CompiledListCount() : 0;
+}
+
+// ---- Source line highlight ----
+
+void TPlotViewWidget::SetHighlightLine(int iLine) {
+    if (iLine == iHighlightLine)
+        return;
+    iHighlightLine = iLine;
+    ForgetHighlightRanges();
+}
+
+void TPlotViewWidget::ForgetHighlightRanges() {
+    cHighlightRanges.clear();
+    iMarksScanned = 0;
+}
+
+void TPlotViewWidget::UpdateHighlightRanges() {
+    if (iHighlightLine == 0)
+        return;
+    const std::vector<SSourceLineMark>& cMarks = cPlot.SourceLineMarks();
+    // Fewer marks than seen: the lists were emptied behind the widget's back.
+    if (cMarks.size() < iMarksScanned)
+        ForgetHighlightRanges();
+    if (iMarksScanned == cMarks.size())
+        return;
+    // The last range seen ran to the end of the list; the first new mark ends it.
+    if (!cHighlightRanges.empty() && cHighlightRanges.back().iEnd < 0)
+        cHighlightRanges.back().iEnd = cMarks[iMarksScanned].iOffset;
+    for (std::size_t i = iMarksScanned; i < cMarks.size(); ++i)
+        if (cMarks[i].iLine == iHighlightLine)
+            cHighlightRanges.push_back(
+                {cMarks[i].iOffset, i + 1 < cMarks.size() ? cMarks[i + 1].iOffset : -1});
+    iMarksScanned = cMarks.size();
+}
+
+// Drawn over the compiled lists with the depth test off, so hidden moves show too, and inside a
+// pushed attribute state, so the overlay and the next frame find the state as the lists left it.
+void TPlotViewWidget::PaintHighlight() {
+    UpdateHighlightRanges();
+    if (iHighlightLine == 0 || cHighlightRanges.empty())
+        return;
+    const std::span<const std::uint8_t> cBytes(cPlot.GLEntities().Bytes());
+    const auto iSize = static_cast<std::int64_t>(cBytes.size());
+    pGL->glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT |
+                      GL_POINT_BIT | GL_POLYGON_BIT | GL_LIGHTING_BIT);
+    pGL->glDisable(GL_DEPTH_TEST);
+    {
+        THighlightSink cSink(*pRenderer);
+        // A copy: the replay moves the transform's last point, which the plot's callers read.
+        SViewTransform sView = cPlot.View();
+        for (auto it = cHighlightRanges.begin(); it != cHighlightRanges.end();) {
+            const std::int64_t iBegin = std::min(it->iBegin, iSize);
+            const std::int64_t iEnd = it->iEnd < 0 ? iSize : std::min(it->iEnd, iSize);
+            const EReplayEnd eEnd = ReplayGLEntities(
+                cBytes.subspan(static_cast<std::size_t>(iBegin),
+                               static_cast<std::size_t>(std::max<std::int64_t>(iEnd - iBegin, 0))),
+                cSink, sView, sAppendReplay);
+            // An unknown code was asked about once; the range is not replayed to ask again.
+            it = eEnd == EReplayEnd::EndOfList ? std::next(it) : cHighlightRanges.erase(it);
+        }
+        pRenderer->EndLines();
+    }
+    pGL->glPopAttrib();
 }
 
 // ---- Plot area ----
@@ -218,6 +323,7 @@ void TPlotViewWidget::GLRedraw() {
     pGL->glTranslated(-sView.sRotationCentre.x, -sView.sRotationCentre.y, -sView.sRotationCentre.z);
 
     pRenderer->CallLists();
+    PaintHighlight();
     pGL->glFlush();
     PaintOverlay();
 }

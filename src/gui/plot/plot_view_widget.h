@@ -7,6 +7,7 @@
 #include "plot_overlay.h"
 
 #include <QOpenGLWidget>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@ public:
     // With Auto Redraw every paint renders; without it only the first paint after showing and
     // a paint after Redraw do, and other paints leave the picture as it was.
     void SetAutoRedraw(bool bOn) { bAutoRedraw = bOn; }
+    bool AutoRedraw() const { return bAutoRedraw; }
     void SetFirstPaintPending() { bFirstPaintPending = true; }
     // GLRedraw at the next paint, whatever Auto Redraw says.
     void Redraw();
@@ -33,9 +35,17 @@ public:
     // GLRegen: the whole entity list into list 1 (compiled at once when the context exists,
     // else at the next paint), and the texts of the Non-GL list read afresh.
     void Regenerate();
-    // The compiled lists and read texts go, as with a new rendering context.
+    // The compiled lists and read texts go, as with a new rendering context, and so do the
+    // highlight's records, which belonged to the plot that went.
     void DiscardDisplayLists();
     int CompiledListCount() const;
+
+    // ---- Source line highlight ----
+
+    // The records drawn while program line iLine was current are drawn again over the plot in
+    // one colour, at the next paint that draws; 0 highlights nothing.
+    void SetHighlightLine(int iLine);
+    int HighlightLine() const { return iHighlightLine; }
 
     // ---- Plot area ----
 
@@ -60,6 +70,10 @@ protected:
 private:
     void GLRedraw();
     void ResetGLState();
+    void PaintHighlight();
+    // Brings the highlight's byte ranges up to the marks recorded since the last paint.
+    void UpdateHighlightRanges();
+    void ForgetHighlightRanges();
     void PaintOverlay();
     void ReleaseContext();
     QSize FramebufferSize() const;
@@ -74,4 +88,15 @@ private:
     bool bFramebufferFresh = true; // resized: what it holds is undefined
     bool bClipToPage = false;
     bool bPainting = false; // a box asked from inside a paint must not start another
+
+    // Records [iBegin, iEnd) of the GL entity list; iEnd < 0 runs to the end of the list, as
+    // the last mark's records do while drawing goes on.
+    struct SByteRange {
+        std::int64_t iBegin = 0;
+        std::int64_t iEnd = -1;
+    };
+    int iHighlightLine = 0;
+    // Kept between paints, so a frame looks only at marks that are new since the last one.
+    std::vector<SByteRange> cHighlightRanges;
+    std::size_t iMarksScanned = 0;
 };
