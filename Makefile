@@ -1,12 +1,13 @@
 # make run   installs what is missing, builds (Release) and starts varnet on a demo program
 # make test  installs what is missing, builds and runs every test
+# make bench builds (Release), installs the peers when missing and prints the speed table
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 XVFB := xvfb-run -a -s '-screen 0 1280x1024x24'
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: all setup build run test format clean
+.PHONY: all setup build run test bench format clean
 
 all: build
 
@@ -32,6 +33,12 @@ test: setup $(RELEASE)/CMakeCache.txt $(ASAN)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	cd $(RELEASE) && LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# The comparison with rs274 and gcode-toolpath on a generated 1M-line program, then the
+# Google Benchmark cases; neither ever gates a test run.
+bench: build
+	bench/compare.sh
+	$(RELEASE)/bench/check_bench
 
 format:
 	clang-format -i $(FORMAT_FILES)

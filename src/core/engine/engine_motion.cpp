@@ -322,6 +322,9 @@ bool TACheckAndOutput::AddArcMove(bool bClockwise, int iX, int iY, int iZ, int i
 
 void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcPlaneAxes& sAxes,
                                const SAxisValues& cTarget) {
+    // The chords feed only the plot and the DXF drawing; without them they are not worked out.
+    if (!sRun.bPlot && !cDXF.IsOpen())
+        return;
     const bool bClockwise = iGCode == 2;
     const int iAxialFrom = KnownPosition(sAxes.iAxial, cTarget);
     const int iBFrom = KnownPosition(kAxisB, cTarget);

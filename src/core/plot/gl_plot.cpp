@@ -240,11 +240,19 @@ void TGLPlot::GLMarker(double dX, double dY, double dZ, double dSize, int iType)
 }
 
 void TGLPlot::GLColour(int iIndex) {
-    sColour = ColourOfIndex(iIndex);
+    const SColourRGB sNew = ColourOfIndex(iIndex);
+    // The engine sets the colour before every point it plots; repeats would double the list.
+    const bool bRepeat = bColourInForce && bListOpen && cGLEntities.Size() == iRecordedEnd &&
+                         sNew.dRed == sColour.dRed && sNew.dGreen == sColour.dGreen &&
+                         sNew.dBlue == sColour.dBlue;
+    sColour = sNew;
+    if (bRepeat)
+        return;
     TFixedRecord aRecord;
     std::uint8_t* p = PutCode(aRecord.data(), EGLCode::Colour3);
     p = PutDouble(PutDouble(PutDouble(p, sColour.dRed), sColour.dGreen), sColour.dBlue);
     AppendRecord({aRecord.data(), p});
+    bColourInForce = true;
 }
 
 void TGLPlot::GLLineStyle(int iStyle) {
@@ -357,6 +365,8 @@ void TGLPlot::AppendRecord(std::span<const std::uint8_t> cBytes) {
     if (!bListOpen) {
         cListStarts.push_back(iOffset);
         bListOpen = true;
+        // A list may be replayed on its own, so it sets its own colour.
+        bColourInForce = false;
     }
     if (iSourceLine != iMarkedLine) {
         cLineMarks.push_back({iOffset, iSourceLine});
@@ -366,6 +376,7 @@ void TGLPlot::AppendRecord(std::span<const std::uint8_t> cBytes) {
     if (cGLEntities.Position() != iOffset)
         cGLEntities.Seek(iOffset);
     cGLEntities.Write(cBytes.data(), static_cast<std::int64_t>(cBytes.size()));
+    iRecordedEnd = cGLEntities.Size();
 }
 
 void TGLPlot::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {

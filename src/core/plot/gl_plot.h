@@ -176,6 +176,10 @@ private:
 
     std::vector<std::int64_t> cListStarts; // offset of the first record of each display list
     bool bListOpen = false;
+    // The last colour record of the open list is in force and only this plot's own records
+    // followed it (up to iRecordedEnd): a repeat of its colour changes nothing and is left out.
+    bool bColourInForce = false;
+    std::int64_t iRecordedEnd = 0;
     bool bFirstListRegenerated = false;
 
     int iSourceLine = 0;

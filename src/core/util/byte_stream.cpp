@@ -32,6 +32,13 @@ std::int64_t TMemoryStream::Write(const void* pBuffer, std::int64_t iCount) {
     if (iCount <= 0)
         return 0;
     const std::int64_t iEnd = iPos + iCount;
+    // Appending copies straight in, rather than zero-filling the new end first.
+    if (iPos == Size()) {
+        const auto* pBytes = static_cast<const std::uint8_t*>(pBuffer);
+        cBytes.insert(cBytes.end(), pBytes, pBytes + iCount);
+        iPos = iEnd;
+        return iCount;
+    }
     if (iEnd > Size())
         cBytes.resize(static_cast<std::size_t>(iEnd));
     std::memcpy(cBytes.data() + iPos, pBuffer, static_cast<std::size_t>(iCount));
