@@ -1,13 +1,17 @@
 # make run   installs what is missing, builds (Release) and starts varnet on a demo program
 # make test  installs what is missing, builds and runs every test
 # make bench builds (Release), installs the peers when missing and prints the speed table
+# make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 60)
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 10
 XVFB := xvfb-run -a -s '-screen 0 1280x1024x24'
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: all setup build run test bench format clean
+.PHONY: all setup build run test bench fuzz format clean
 
 all: build
 
@@ -20,6 +24,9 @@ $(RELEASE)/CMakeCache.txt: | setup
 $(ASAN)/CMakeCache.txt: | setup
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DVARNET_SANITIZE=ON -DVARNET_GUI=OFF
 
+$(FUZZ)/CMakeCache.txt: | setup
+	cmake -S fuzz -B $(FUZZ) -DCMAKE_CXX_COMPILER=clang++
+
 build: setup $(RELEASE)/CMakeCache.txt
 	cmake --build $(RELEASE) -j $(JOBS)
 
@@ -27,12 +34,21 @@ run: build
 	$(RELEASE)/src/gui/varnet examples/demo.nc
 
 # The core is tested under AddressSanitizer and UBSan; the desktop build's tests (widgets
-# included) run under Xvfb with Mesa's software OpenGL.
-test: setup $(RELEASE)/CMakeCache.txt $(ASAN)/CMakeCache.txt
+# included) run under Xvfb with Mesa's software OpenGL; then every fuzz target runs briefly,
+# so that a reader that crashes on input it used to survive is caught at once.
+test: setup $(RELEASE)/CMakeCache.txt $(ASAN)/CMakeCache.txt $(FUZZ)/CMakeCache.txt
 	cmake --build $(ASAN) -j $(JOBS)
 	cmake --build $(RELEASE) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 	cd $(RELEASE) && LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) ctest --output-on-failure -j $(JOBS)
+	cmake --build $(FUZZ) -j $(JOBS)
+	fuzz/run_fuzz.sh $(FUZZ) $(FUZZ_SMOKE_SECONDS)
+
+# Every reader of outside input under libFuzzer, seeded from the test fixtures; findings are
+# kept in $(FUZZ)/artifacts. FUZZ_SECONDS=600 runs longer.
+fuzz: setup $(FUZZ)/CMakeCache.txt
+	cmake --build $(FUZZ) -j $(JOBS)
+	fuzz/run_fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
 # The comparison with rs274 and gcode-toolpath on a generated 1M-line program, then the
 # Google Benchmark cases; neither ever gates a test run.

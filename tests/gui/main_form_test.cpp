@@ -7,10 +7,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +198,34 @@ TEST_F(MainFormTest, FailedLoadOrSaveChangesNothing) {
     EXPECT_FALSE(cForm.FileSave());
     EXPECT_EQ(cPlatform.cBoxes.size(), 2u);
     EXPECT_TRUE(cForm.Editor()->document()->isModified());
+}
+
+// A save onto a device or a folder fails with its box and leaves the device or folder as it
+// was. Root may create files in /dev, so root saves onto a full device of the test's own.
+TEST_F(MainFormTest, SaveOntoAFullDeviceOrAFolderChangesNothing) {
+    QString sDevice = QStringLiteral("/dev/full");
+    if (::geteuid() == 0) {
+        sDevice = Path("full");
+        if (::mknod(sDevice.toLocal8Bit().constData(), S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+            GTEST_SKIP() << "running as root without a way to make a device of its own";
+    }
+    const QString sFolder = Path("folder.nc");
+    ASSERT_TRUE(QDir(cDir.path()).mkdir("folder.nc"));
+    for (const QString& sPath : {sDevice, sFolder}) {
+        SCOPED_TRACE(sPath.toStdString());
+        Type("G00 X1");
+        cPlatform.Reset();
+        cForm.SetCurrentFileName(sPath);
+        EXPECT_FALSE(cForm.FileSave());
+        EXPECT_EQ(cPlatform.cBoxes.size(), 1u);
+        for (const SRecordedBox& sBox : cPlatform.cBoxes)
+            EXPECT_EQ(sBox.eKind, EMsgKind::Error);
+        EXPECT_TRUE(cForm.Editor()->document()->isModified());
+    }
+    struct stat sInfo {};
+    ASSERT_EQ(::stat(sDevice.toLocal8Bit().constData(), &sInfo), 0);
+    EXPECT_TRUE(S_ISCHR(sInfo.st_mode)) << "the device was replaced by a file";
+    EXPECT_TRUE(QFileInfo(sFolder).isDir());
 }
 
 TEST_F(MainFormTest, HelpPageIsFoundInTheCurrentFolder) {

@@ -455,8 +455,14 @@ private:
     // The report lines written to pReport and the summary echoed as info messages.
     bool WriteReport(int iLine, const std::string& sShortName, TByteStream& cReport,
                      const std::string& sFullName);
+    // Reports, once per run and file (bTold), that a file of the run refused its bytes: at the
+    // first failed write, so that a run that ends without its finishing step still tells why
+    // the file was not written, or else when the file cannot be closed.
+    void ReportWriteFault(int iLine, const std::string& sPath, bool& bTold);
 
     TToolTable cToolTable;
     TDXFWriter cDXF;
-    int iLabelCount = 0; // labels of this run so far
+    int iLabelCount = 0;           // labels of this run so far
+    bool bOutputFaultTold = false; // of the output file the engine owns
+    bool bDXFFaultTold = false;
 };

@@ -6,8 +6,16 @@
 #include "util/numeric_text.h"
 #include "util/record_io.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+
+namespace {
+
+// As many parts as the plot draws such a move with at most.
+constexpr double kMaxParts = 100000;
+
+} // namespace
 
 std::string DXFLayerName(int iGType, int iTool, int iDiamComp) {
     const bool bRight = iDiamComp < 0 && iDiamComp != kUnset;
@@ -41,9 +49,10 @@ void TDXFWriter::AddSegment(const std::string& sLayer, const SDXFPoint& sTo,
         WriteLine(sLayer, sFrom.sPoint, sTo.sPoint);
         return;
     }
-    // Half a degree of B per part, so the turned path is drawn as a curve.
-    const std::int64_t iParts =
-        static_cast<std::int64_t>(std::floor(std::fabs(sTo.dB - sFrom.dB) * 2)) + 1;
+    // Half a degree of B per part, so the turned path is drawn as a curve; a move across
+    // hundreds of turns (a B word beyond the number format) takes longer parts instead.
+    const std::int64_t iParts = static_cast<std::int64_t>(
+        std::min(std::floor(std::fabs(sTo.dB - sFrom.dB) * 2) + 1, kMaxParts));
     const auto Shown = [&](const SDXFPoint& sPoint) {
         return RotateAboutBAxis(sAxis, sPoint.sPoint, sPoint.dB - dStartB);
     };

@@ -32,6 +32,8 @@ public:
     // the drawing is closed) and writes the header. False when it cannot be created.
     bool Open(const std::string& sPath);
     bool IsOpen() const { return pFile != nullptr; }
+    // A write failed since the drawing was opened, so closing it will fail too.
+    bool WriteFailed() const { return bWriteFailed; }
     const std::string& Path() const { return sPath; }
 
     // Where the next segment starts.

@@ -323,6 +323,8 @@ bool TACheckAndOutput::WriteOutputLine(const std::string& sText) {
     const auto iSize = static_cast<std::int64_t>(sText.size());
     const bool bText = pOutput->Write(sText.data(), iSize) == iSize;
     const bool bEnd = pOutput->Write(kLineEnd.data(), 2) == 2;
+    if (!(bText && bEnd) && pOwnedOutput && pOutput == pOwnedOutput.get())
+        ReportWriteFault(0, pOwnedOutput->Path(), bOutputFaultTold);
     return bText && bEnd;
 }
 

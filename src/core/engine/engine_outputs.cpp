@@ -34,6 +34,14 @@ void TACheckAndOutput::ResetOutputs() {
     cToolTable.Clear(sLimits.iLargestTool);
     cDXF.SetLastPoint({});
     iLabelCount = 0;
+    bOutputFaultTold = false;
+    bDXFFaultTold = false;
+}
+
+void TACheckAndOutput::ReportWriteFault(int iLine, const std::string& sPath, bool& bTold) {
+    if (!bTold)
+        cReporter.Error(iLine, kWriteError + sPath);
+    bTold = true;
 }
 
 void TACheckAndOutput::RecordLine(int iLine) {
@@ -69,6 +77,8 @@ void TACheckAndOutput::OutputDXFSegment(int iGType, double dX, double dY, double
         return;
     cDXF.AddSegment(DXFLayerName(iGType, sState.iTool, sState.iDiamComp), {{dX, dY, dZ}, dB},
                     sBAxis, StartBDegrees());
+    if (cDXF.WriteFailed())
+        ReportWriteFault(0, cDXF.Path(), bDXFFaultTold);
 }
 
 // ---- Plot labels ----
@@ -181,14 +191,14 @@ bool TACheckAndOutput::FinishProgram(int iLine, const std::string& sShortName, T
     if (cDXF.IsOpen()) {
         const std::string sDXFPath = cDXF.Path();
         if (!CloseDXF()) {
-            cReporter.Error(iLine, kWriteError + sDXFPath);
+            ReportWriteFault(iLine, sDXFPath, bDXFFaultTold);
             bOk = false;
         }
     }
     if (pOwnedOutput) {
         const std::string sOutputPath = pOwnedOutput->Path();
         if (!CloseOwnedOutput()) {
-            cReporter.Error(iLine, kWriteError + sOutputPath);
+            ReportWriteFault(iLine, sOutputPath, bOutputFaultTold);
             bOk = false;
         }
     }

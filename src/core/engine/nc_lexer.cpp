@@ -55,6 +55,37 @@ double PowerOfTen(int iExponent) {
     return dPower;
 }
 
+// A word of a million stray characters gets a million messages; quoting it whole in each would
+// cost the square of its length, so a message quotes its start only.
+constexpr std::size_t kMaxQuoted = 64;
+
+// The word as it stands while characters are taken out of it: those kept so far, then the rest
+// from the one under examination.
+std::string QuotedWord(std::string_view sKept, std::string_view sRest) {
+    std::string sText(sKept.substr(0, kMaxQuoted));
+    sText += sRest.substr(0, kMaxQuoted - sText.size());
+    if (sKept.size() + sRest.size() > kMaxQuoted)
+        sText += "...";
+    return sText;
+}
+
+// Takes every character from iFrom on that fnRemove picks out of sText in one pass, however
+// many there are; fnReport hears of each with the word as it stood before that one went.
+template <class FRemove, class FReport>
+void RemoveEach(std::string& sText, std::size_t iFrom, FRemove fnRemove, FReport fnReport) {
+    if (iFrom >= sText.size())
+        return;
+    std::size_t iKept = iFrom;
+    for (std::size_t i = iFrom; i < sText.size(); ++i) {
+        const char c = sText[i];
+        if (fnRemove(c))
+            fnReport(c, std::string_view(sText.data(), iKept), std::string_view(sText).substr(i));
+        else
+            sText[iKept++] = c;
+    }
+    sText.resize(iKept);
+}
+
 } // namespace
 
 TNCLexer::TNCLexer(const SNCRules& cInputRules, int iBlankValue, TMessageReporter& cReporter)
@@ -158,17 +189,14 @@ void TNCLexer::CheckCodeText(int iSlot, int iLine, int& iErrorCount) {
 
 void TNCLexer::RemoveIllegal(std::string& sText, bool bSigns, bool bPeriods, int iLine,
                              int& iErrorCount) {
-    for (std::size_t i = 1; i < sText.size();) {
-        const char c = sText[i];
-        if (IsDigit(c) || (bSigns && IsSign(c)) || (bPeriods && c == '.')) {
-            ++i;
-            continue;
-        }
-        cReporter.Error(iLine,
-                        std::string("Illegal character ") + c + " in " + sText + " ignored.");
-        sText.erase(i, 1);
-        ++iErrorCount;
-    }
+    RemoveEach(
+        sText, 1,
+        [&](char c) { return !IsDigit(c) && !(bSigns && IsSign(c)) && !(bPeriods && c == '.'); },
+        [&](char c, std::string_view sKept, std::string_view sRest) {
+            cReporter.Error(iLine, std::string("Illegal character ") + c + " in " +
+                                       QuotedWord(sKept, sRest) + " ignored.");
+            ++iErrorCount;
+        });
 }
 
 void TNCLexer::ReportIncomplete(NCCodeStruct& sWord, int iLine, int& iErrorCount) {
@@ -203,28 +231,22 @@ void TNCLexer::ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErro
 // Only a sign directly after the letter stands; each other one is reported and removed.
 void TNCLexer::RemoveMisplacedSigns(std::string& sText, char cSign, const char* pMessage,
                                     int iLine) {
-    for (std::size_t i = 2; i < sText.size();) {
-        if (sText[i] != cSign) {
-            ++i;
-            continue;
-        }
-        cReporter.Error(iLine, pMessage + sText);
-        sText.erase(i, 1);
-    }
+    RemoveEach(
+        sText, 2, [cSign](char c) { return c == cSign; },
+        [&](char, std::string_view sKept, std::string_view sRest) {
+            cReporter.Error(iLine, pMessage + QuotedWord(sKept, sRest));
+        });
 }
 
 void TNCLexer::RemoveRepeatedPeriods(std::string& sText, int iLine) {
     const std::size_t iFirst = sText.find('.');
     if (iFirst == std::string::npos)
         return;
-    for (std::size_t i = iFirst + 1; i < sText.size();) {
-        if (sText[i] != '.') {
-            ++i;
-            continue;
-        }
-        cReporter.Error(iLine, "Repeated period ignored");
-        sText.erase(i, 1);
-    }
+    RemoveEach(
+        sText, iFirst + 1, [](char c) { return c == '.'; },
+        [&](char, std::string_view, std::string_view) {
+            cReporter.Error(iLine, "Repeated period ignored");
+        });
 }
 
 void TNCLexer::ParseDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,

@@ -132,9 +132,11 @@ void TSvgSink::EnableLineStipple(int iFactor, std::uint16_t iPattern) {
     cRuns.push_back(iRun);
     if (cRuns.size() % 2 != 0)
         cRuns.push_back(0);
+    // A factor may be as large as an int, so a run of several bits is worked out wider.
+    const long long iBitLength = std::max(1, iFactor);
     sDashArray.clear();
     for (std::size_t i = 0; i < cRuns.size(); ++i)
-        sDashArray += (i ? " " : "") + std::to_string(cRuns[i] * std::max(1, iFactor));
+        sDashArray += (i ? " " : "") + std::to_string(cRuns[i] * iBitLength);
 }
 
 void TSvgSink::SetPolygonMode(EPolygonFace eFace, EPolygonMode eMode) {
@@ -187,10 +189,11 @@ void TSvgSink::EmitPoint(const SPixel& sPixel, const SColour& sPointColour) {
 
 void TSvgSink::EmitTriangle(const SVertex& sA, const SVertex& sB, const SVertex& sC) {
     // Rows grow downwards, so a turn that is counter-clockwise on the screen has a negative
-    // area here; a triangle seen edge-on counts as a front face.
-    const double dArea = static_cast<double>(sB.sPixel.iX - sA.sPixel.iX) *
+    // area here; a triangle seen edge-on counts as a front face. Pixels may lie at both ends
+    // of their range, so every difference is taken in doubles.
+    const double dArea = (static_cast<double>(sB.sPixel.iX) - sA.sPixel.iX) *
                              (static_cast<double>(sC.sPixel.iY) - sA.sPixel.iY) -
-                         static_cast<double>(sC.sPixel.iX - sA.sPixel.iX) *
+                         (static_cast<double>(sC.sPixel.iX) - sA.sPixel.iX) *
                              (static_cast<double>(sB.sPixel.iY) - sA.sPixel.iY);
     const bool bFront = dArea == 0 || (dArea < 0) == bFrontCounterClockwise;
     if (bCulling && !bFront)

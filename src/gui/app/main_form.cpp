@@ -8,6 +8,7 @@
 #include "plot/stock_edit_form.h"
 #include "program_editor.h"
 #include "search_dialog.h"
+#include "util/byte_stream.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -20,7 +21,6 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -30,6 +30,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -367,18 +370,23 @@ bool TMainForm::FileSaveAs() {
     return true;
 }
 
-// Written beside and renamed into place, so a failed save never leaves half a program.
+// Written beside and renamed into place, so a failed save never leaves half a program; a
+// device is written in place rather than replaced by a file.
 bool TMainForm::WriteProgram(const QString& sPath) {
-    QSaveFile cFile(sPath);
-    if (!cFile.open(QIODevice::WriteOnly)) {
-        ShowErrorBox(FromQString(QStringLiteral("Cannot create file \"%1\". %2")
-                                     .arg(QDir::toNativeSeparators(sPath), cFile.errorString())));
+    const QString sShown = QDir::toNativeSeparators(sPath);
+    std::unique_ptr<TFileStream> pFile = TFileStream::CreateForWriting(FromQString(sPath));
+    if (!pFile) {
+        const QString sReason = QFileInfo(sPath).isDir()
+                                    ? tr("It is a folder.")
+                                    : QString::fromLocal8Bit(std::strerror(errno));
+        ShowErrorBox(
+            FromQString(QStringLiteral("Cannot create file \"%1\". %2").arg(sShown, sReason)));
         return false;
     }
     const QByteArray cBytes = RichEdit1->SaveText();
-    if (cFile.write(cBytes) != cBytes.size() || !cFile.commit()) {
+    if (pFile->Write(cBytes.constData(), cBytes.size()) != cBytes.size() || !pFile->Commit()) {
         ShowErrorBox(FromQString(QStringLiteral("Error writing file \"%1\". %2")
-                                     .arg(QDir::toNativeSeparators(sPath), cFile.errorString())));
+                                     .arg(sShown, QString::fromLocal8Bit(std::strerror(errno)))));
         return false;
     }
     return true;

@@ -342,4 +342,130 @@ TEST_F(TCheckLoopTest, RuleLimitsBeyondTheTables) {
                   1);
 }
 
+// Counts the lines that start with one repeated message and keeps the others, cut short, in
+// order; so a line that draws a million messages costs no memory.
+class TTallyMessageList : public TMessageList {
+public:
+    explicit TTallyMessageList(std::string sStart) : sRepeated(std::move(sStart)) {}
+
+    void Clear() override {
+        iRepeats = 0;
+        cOthers.clear();
+    }
+    void Add(const std::string& sLine) override {
+        if (!sRepeated.empty() && sLine.starts_with(sRepeated))
+            ++iRepeats;
+        else
+            cOthers.push_back(sLine.size() > kKept ? sLine.substr(0, kKept) + "..." : sLine);
+    }
+    int Count() const override { return iRepeats + static_cast<int>(cOthers.size()); }
+    std::string Line(int) const override { return {}; }
+
+    static constexpr std::size_t kKept = 60;
+    const std::string sRepeated;
+    int iRepeats = 0;
+    std::vector<std::string> cOthers;
+};
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> cParts) {
+    std::vector<std::string> cLines;
+    for (const std::vector<std::string>& cPart : cParts)
+        cLines.insert(cLines.end(), cPart.begin(), cPart.end());
+    return cLines;
+}
+
+// Files that arrive huge, empty or foreign: each problem gets its messages, and the run ends.
+TEST_F(TCheckLoopTest, OutsizedInputGetsItsMessagesAndEnds) {
+    constexpr int kMB = 1 << 20;
+    const std::string sEnd = "\r\nM30\r\n%\r\n";
+    const std::vector<std::string> cStarted = {" Info about line 1: Program start found"};
+    const std::vector<std::string> cEnded = {" Info about line 4: End of programme encountered"};
+    const std::vector<std::string> cCompOn = {
+        "Warning for line 3: Diam. comp. not off at end of program.",
+        "Warning for line 3: Length comp. not off at end of program."};
+    // A move with nothing set up; the tally cuts each after 60 characters.
+    const std::vector<std::string> cUnset = {
+        "   Error in line 2: Absolute or Relative motion not set. Ass...",
+        "   Error in line 2: Position registers have not been set. As...",
+        "   Error in line 2: Must set registers when in Absolute mode...",
+        "   Error in line 2: Absolute or relative not set.  Assuming ...",
+        "   Error in line 2: Cutter diameter compensation indetermina...",
+        "   Error in line 2: Cutter length compensation indeterminate..."};
+    const std::vector<std::string> cNeverStarted = {
+        "   Error in line 2: No program start found",
+        "   Error in line 2: Programme not stopped before end.",
+        "Warning for line 2: Diam. comp. not off at end of program.",
+        "Warning for line 2: Length comp. not off at end of program."};
+    const std::vector<std::string> cNeverEnded = {
+        " Info about line 0: Program start assumed",
+        "   Error in line 2: Unexpected end of file encountered",
+        "   Error in line 2: Programme not stopped before end."};
+    const struct {
+        const char* pName;
+        int iDialect;
+        std::string sText;
+        bool bVerdict;
+        std::string sRepeated; // the start of a message given once per character
+        int iRepeats;
+        std::vector<std::string> cOthers;
+    } aCases[] = {
+        {"comment of 1 MB", kMeldas, "%\r\n(" + std::string(kMB, 'A') + ")" + sEnd, true, "", 0,
+         Concat({cStarted, cCompOn, cEnded})},
+        {"word of 1 MB of strays", kMeldas, "%\r\nG00 X" + std::string(kMB, '&') + sEnd, false,
+         "   Error in line 2: Illegal character & in X", kMB,
+         Concat({cStarted,
+                 {"   Error in line 2: X has an incomplete number. Taken to be ..."},
+                 cUnset,
+                 cEnded})},
+        {"number of 1 MB", kMeldas, "%\r\nG00 X" + std::string(kMB, '1') + sEnd, false, "", 0,
+         Concat({cStarted,
+                 {"   Error in line 2: X" + std::string(39, '1') + "..."},
+                 cUnset,
+                 {"Warning for line 3: Cutter did not return to starting positi..."},
+                 cEnded})},
+        {"deep parentheses", kMeldas,
+         "%\r\nX1(" + std::string(100000, '(') + std::string(100000, ')') + sEnd, false,
+         "   Error in line 2: Cannot interpret character :)", 99999,
+         Concat({cStarted,
+                 {"   Error in line 2: No X-code should be given in this line"},
+                 cCompOn,
+                 cEnded})},
+        {"NUL bytes", kMeldas, std::string(kMB, '\0'), false, "", 0, cNeverStarted},
+        {"NUL bytes", kMarkCentury, std::string(kMB, '\0'), false, "", 0, cNeverEnded},
+        // Nothing is read at all, so the run ends on line 1.
+        {"one Ctrl-Z",
+         kMeldas,
+         "\x1a",
+         false,
+         "",
+         0,
+         {"   Error in line 1: No program start found",
+          "   Error in line 1: Programme not stopped before end.",
+          "Warning for line 1: Diam. comp. not off at end of program.",
+          "Warning for line 1: Length comp. not off at end of program."}},
+        {"one Ctrl-Z",
+         kMarkCentury,
+         "\x1a",
+         false,
+         "",
+         0,
+         {" Info about line 0: Program start assumed",
+          "   Error in line 1: Unexpected end of file encountered",
+          "   Error in line 1: Programme not stopped before end."}},
+    };
+    for (const auto& sCase : aCases) {
+        SCOPED_TRACE(std::string(sCase.pName) + " in " + kControllerTypeNames[sCase.iDialect]);
+        TMemoryStream cText(sCase.sText);
+        bool bOpened = false;
+        TSequStream cSource(cText, "outsized.nc", bOpened);
+        TTallyMessageList cList(sCase.sRepeated);
+        TACheckAndOutput cEngine(&cList, nullptr, sCase.iDialect);
+        SCheckOptions sOptions;
+        sOptions.iInputType = sCase.iDialect;
+        EXPECT_EQ(CheckProgram(cEngine, cSource, sOptions), sCase.bVerdict);
+        EXPECT_EQ(cList.iRepeats, sCase.iRepeats);
+        EXPECT_EQ(cList.cOthers, sCase.cOthers);
+    }
+}
+
 } // namespace

@@ -124,6 +124,25 @@ TEST_F(DXFWriterTest, RotaryMovesAreSplitIntoHalfDegreesAndTurned) {
               std::string::npos);
 }
 
+// B words beyond the number format are reported, but kept: a move across hundreds of turns is
+// still drawn in a bounded number of parts, as the plot draws it.
+TEST_F(DXFWriterTest, MoveAcrossManyTurnsHasBoundedParts) {
+    BAxisSettings sAxis;
+    sAxis.iOrientation = 3;
+    TDXFWriter cWriter;
+    ASSERT_TRUE(cWriter.Open(PathOf("turns.dxf")));
+    cWriter.SetLastPoint({{10, 0, 0}, 0});
+    cWriter.AddSegment("G01T01DP00", {{10, 0, 0}, 100000}, sAxis, 0);
+    ASSERT_TRUE(cWriter.Close());
+
+    const std::string sText = Contents(PathOf("turns.dxf"));
+    std::size_t iLines = 0;
+    for (std::size_t iPos = 0; (iPos = sText.find("\r\nLINE\r\n", iPos)) != std::string::npos;
+         ++iPos)
+        ++iLines;
+    EXPECT_EQ(iLines, 100000U);
+}
+
 TEST_F(DXFWriterTest, ExistingFileBecomesTheBackupWhenClosed) {
     std::ofstream(PathOf("part.dxf"), std::ios::binary) << "old";
     TDXFWriter cWriter;

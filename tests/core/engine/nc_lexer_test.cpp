@@ -416,4 +416,41 @@ TEST_F(NCLexerDecimalTest, MarkCentury) {
         });
 }
 
+// ---- Long words ----
+
+// A word of thousands of stray characters is mended with one message per character, as a short
+// one is; each message quotes only the start of the word, so the messages of a long word grow
+// with its length and not with its square.
+TEST_F(NCLexerTest, LongWordsAreMendedWithShortMessages) {
+    constexpr int kStrays = 20000;
+    const std::string sQuoted(63, '&');
+    const struct {
+        std::string sLine;
+        std::string sFirstMessage;
+        int iErrors;
+    } aCases[] = {
+        {"X" + std::string(kStrays, '&') + "1.5",
+         "Illegal character & in X" + sQuoted + "... ignored.", kStrays},
+        {"X1.5" + std::string(kStrays, '-'),
+         "Minus sign in illegal position ignored:X1.5" + std::string(60, '-') + "...", 0},
+        {"X1.5" + std::string(kStrays, '+'),
+         "Plus sign in illegal position ignored:X1.5" + std::string(60, '+') + "...", 0},
+        {"X1." + std::string(kStrays, '.') + "5", "Repeated period ignored", 0},
+    };
+    for (const auto& sCase : aCases) {
+        SCOPED_TRACE(sCase.sFirstMessage);
+        TNCLexer& cLexer = Lexer(kMeldas);
+        int iErrors = 0;
+        cLexer.ScanLine(sCase.sLine, kLine, iErrors);
+        ParseDecimalWords(cLexer, iErrors);
+        EXPECT_EQ(cLexer.Slot(kSlotX).sText, "X1.5");
+        EXPECT_EQ(cLexer.Slot(kSlotX).iValue, 1500);
+        EXPECT_EQ(iErrors, sCase.iErrors);
+        ASSERT_EQ(cList.Count(), kStrays);
+        EXPECT_EQ(cList.Line(0), Errors({sCase.sFirstMessage}).front());
+        for (const std::string& sMessage : cList.Lines())
+            ASSERT_LE(sMessage.size(), 160U);
+    }
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,10 @@ TEST(SvgSink, StipplePatternsBecomeDashArrays) {
         {0x2777, 15, "45 15 45 15 45 30 15 30"},
         {0x000E, 2, "0 2 6 24"}, // begins with a gap
         {0x8001, 1, "1 14 1 0"}, // an odd number of runs
+        // A view zoomed far in: 1.5 mm is the most pixels there are, and three times it more.
+        {0x1111, std::numeric_limits<int>::max(),
+         "2147483647 6442450941 2147483647 6442450941 2147483647 6442450941 2147483647 "
+         "6442450941"},
     };
     for (const SDashCase& sCase : cCases) {
         TSvgSink cSink{SViewTransform()};
@@ -156,6 +161,18 @@ TEST(SvgSink, TrianglesFollowFacingCullingAndPolygonModes) {
         EXPECT_EQ(CountOf(sBody, "fill=\"none\""), sCase.iOutlines) << sCase.sName;
         EXPECT_EQ(CountOf(sBody, "<rect"), sCase.iPoints) << sCase.sName;
     }
+}
+
+// Vertices far off the page land on the ends of the pixel range; the facing of the triangle
+// between them is still worked out, not overflowed.
+TEST(SvgSink, TriangleAcrossThePixelRangeIsDrawn) {
+    const TBytes cList = TListBuilder()
+                             .Code("TR")
+                             .Vertex(1e300, -1e300, 0)
+                             .Vertex(-1e300, -1e300, 0)
+                             .Vertex(0, 1e300, 0)
+                             .Bytes();
+    EXPECT_EQ(CountOf(BodyOfList(cList), "<polygon"), 1);
 }
 
 TEST(SvgSink, StripTrianglesAllKeepTheStripsTurn) {

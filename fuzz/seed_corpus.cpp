@@ -1,0 +1,206 @@
+// Writes the seed corpus of every fuzz target from the test fixtures, in each target's input
+// layout: the fixture files as line sources, their lines for the lexer, their programs with
+// several sets of check options, records built by the writers, view blocks, and the entity
+// lists that checking the programs draws.
+//
+// Usage: seed_corpus FIXTURES-FOLDER CORPUS-FOLDER (one folder per target is made inside).
+#include "fuzz_support.h"
+
+#include "engine/check_and_output.h"
+#include "engine/check_loop.h"
+#include "plot/gl_plot.h"
+#include "plot/view_transform.h"
+#include "util/byte_stream.h"
+#include "util/line_source.h"
+#include "util/record_io.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& cPath) {
+    std::ifstream cIn(cPath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(cIn), std::istreambuf_iterator<char>()};
+}
+
+std::string Uint32Bytes(std::uint32_t iValue) {
+    std::string sBytes;
+    for (int i = 0; i < 4; ++i)
+        sBytes += static_cast<char>(iValue >> (8 * i) & 0xFF);
+    return sBytes;
+}
+
+class TCorpus {
+public:
+    explicit TCorpus(fs::path cFolder) : cRoot(std::move(cFolder)) {}
+
+    void Add(const std::string& sTarget, const std::string& sInput) {
+        const fs::path cFolder = cRoot / sTarget;
+        fs::create_directories(cFolder);
+        int& iCount = cCounts[sTarget];
+        std::ofstream(cFolder / ("seed-" + std::to_string(++iCount)), std::ios::binary) << sInput;
+    }
+
+private:
+    fs::path cRoot;
+    std::map<std::string, int> cCounts;
+};
+
+// The dialect a fixture program is written in, told by its name.
+int DialectOf(const fs::path& cProgram) {
+    return cProgram.filename().string().starts_with("mc_") ? kMarkCentury : kMeldas;
+}
+
+// The plot that checking the program draws, with labels and the rotary axis shown.
+void DrawProgram(TGLPlot& cPlot, const std::string& sProgram, int iDialect) {
+    TMemoryStream cText(sProgram);
+    bool bOk = false;
+    TSequStream cSource(cText, "seed.nc", bOk);
+    TCountingMessageList cMessages;
+    TACheckAndOutput cEngine(&cMessages, &cPlot, iDialect);
+    SCheckOptions sOptions;
+    sOptions.iInputType = iDialect;
+    sOptions.bPlot = true;
+    sOptions.bLabels = true;
+    sOptions.bRotaryMovesAllowed = true;
+    BAxisSettings sAxis;
+    sAxis.iOrientation = 1;
+    sOptions.sBAxis = sAxis;
+    CheckProgram(cEngine, cSource, sOptions);
+}
+
+// Every drawing operation of the plot once.
+void DrawEveryOperation(TGLPlot& cPlot) {
+    cPlot.GLColour(3);
+    cPlot.GLMove(0, 0, 0);
+    cPlot.GLDraw(10, 0, 0);
+    cPlot.GLDrawRel(0, 10, 5);
+    for (int iStyle = 0; iStyle <= 4; ++iStyle) {
+        cPlot.GLLineStyle(iStyle);
+        cPlot.GLLine(0, iStyle, 0, 20, iStyle, 0);
+    }
+    for (int iPlane = 0; iPlane <= 3; ++iPlane)
+        cPlot.GLArc(5 + iPlane, 5, 0, 7, iPlane, iPlane % 2 == 0);
+    for (int iType = 0; iType <= 8; ++iType)
+        cPlot.GLMarker(iType, 2, 0, 1.5, iType);
+    cPlot.GLText(0, 1, 1, 0, 30, 4, "Seed 123");
+    cPlot.GLText(3, 0, 0, 0, 0, 2, "Z");
+    cPlot.GLAxes(true, false);
+}
+
+void AddPlotSeeds(TCorpus& cCorpus, const TGLPlot& cPlot) {
+    const std::string sGL = cPlot.GLEntities().Text();
+    const std::string sNonGL = cPlot.NonGLEntities().Text();
+    for (const char cOptions : {'\x00', '\x06', '\x14', '\x19'})
+        cCorpus.Add("gl_entity", std::string(1, cOptions) +
+                                     Uint32Bytes(static_cast<std::uint32_t>(sGL.size())) + sGL +
+                                     sNonGL);
+}
+
+void AddProgramSeeds(TCorpus& cCorpus, const fs::path& cProgram) {
+    const std::string sProgram = ReadBytes(cProgram);
+    const int iDialect = DialectOf(cProgram);
+    const char cInput = static_cast<char>(iDialect);
+    const char cOther = static_cast<char>(iDialect == kMeldas ? 2 : 0);
+    // Plain; converted to the other dialect with drawing and report; rotary and plotted.
+    for (const std::string& sOptions :
+         {std::string{cInput, '\x02'}, std::string{static_cast<char>(cInput | cOther | 28), 0},
+          std::string{static_cast<char>(cInput | 0xE0), '\x13'}})
+        cCorpus.Add("check", sOptions + sProgram);
+
+    std::set<std::string> cLines;
+    TMemoryStream cText(sProgram);
+    bool bOk = false;
+    TSequStream cSource(cText, cProgram.string(), bOk);
+    while (!cSource.EndOfData()) {
+        bool bEnd = false;
+        cLines.insert(cSource.ReadLine(bEnd));
+    }
+    for (const std::string& sLine : cLines)
+        cCorpus.Add("nc_lexer", std::string(1, '\0') + sLine);
+
+    TGLPlot cPlot;
+    DrawProgram(cPlot, sProgram, iDialect);
+    AddPlotSeeds(cCorpus, cPlot);
+}
+
+void AddRecordSeeds(TCorpus& cCorpus, const std::vector<std::string>& cFixtures) {
+    // One field of each kind, in the order the script below reads them.
+    TMemoryStream cRecords;
+    WriteStreamString(cRecords, "NC Entity Manager Version 002");
+    WriteStreamStringList(cRecords, {"G00 X1.", "M30", ""});
+    WriteStreamElementList<double>(cRecords, {1.5, -2.25, 1e300});
+    TMemoryStream cEmbedded("embedded bytes");
+    CopyInStream(cEmbedded, cRecords);
+    WriteInt32(cRecords, -7);
+    WriteInt64(cRecords, 1234567890123LL);
+    WriteDouble(cRecords, 0.001);
+    WriteFlag(cRecords, true);
+    const std::uint32_t iEveryField =
+        0x98764210; // string, list, elements, block, 32, 64, double, flag
+    cCorpus.Add("record_io", Uint32Bytes(iEveryField) + cRecords.Text());
+    cCorpus.Add("record_io", Uint32Bytes(0xBA53BA01) + cRecords.Text());
+    for (const std::string& sFixture : cFixtures)
+        cCorpus.Add("record_io", Uint32Bytes(0x40310B20) + sFixture);
+}
+
+void AddViewSeeds(TCorpus& cCorpus) {
+    std::vector<SViewTransform> cViews(4);
+    cViews[1].SetViewAngles(-30, 30);
+    cViews[1].ZoomBy(3);
+    cViews[2].ModelToPixel({-50, -20, 0}, true);
+    cViews[2].ModelToPixel({80, 60, -30}, true);
+    cViews[2].FitExtents();
+    cViews[3].SetPixelRect(0, 0, 1023, 767);
+    cViews[3].SetRotated(true);
+    for (const SViewTransform& cView : cViews) {
+        TMemoryStream cBlock;
+        cView.WriteToStream(cBlock);
+        for (const char cOptions : {'\x00', '\x07'})
+            cCorpus.Add("view_transform", std::string(1, cOptions) + cBlock.Text());
+    }
+}
+
+} // namespace
+
+int main(int iArgs, char** aArgs) {
+    if (iArgs != 3) {
+        std::cerr << "Usage: seed_corpus FIXTURES-FOLDER CORPUS-FOLDER\n";
+        return 2;
+    }
+    InstallSilentPlatform();
+    const fs::path cFixtures = aArgs[1];
+    TCorpus cCorpus(aArgs[2]);
+
+    std::vector<fs::path> cFiles;
+    for (const auto& cEntry : fs::recursive_directory_iterator(cFixtures))
+        if (cEntry.is_regular_file())
+            cFiles.push_back(cEntry.path());
+    std::sort(cFiles.begin(), cFiles.end());
+
+    std::vector<std::string> cContents;
+    for (const fs::path& cFile : cFiles) {
+        const std::string sBytes = ReadBytes(cFile);
+        cContents.push_back(sBytes);
+        cCorpus.Add("line_source", std::string(1, '\0') + sBytes);
+        cCorpus.Add("line_source", std::string(1, '\x03') + sBytes);
+        if (cFile.extension() == ".nc")
+            AddProgramSeeds(cCorpus, cFile);
+    }
+    AddRecordSeeds(cCorpus, cContents);
+    AddViewSeeds(cCorpus);
+    TGLPlot cPlot;
+    DrawEveryOperation(cPlot);
+    AddPlotSeeds(cCorpus, cPlot);
+    return 0;
+}
