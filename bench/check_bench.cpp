@@ -18,18 +18,6 @@
 
 namespace {
 
-// Counts instead of keeping, so a long run measures the check and not the list.
-class TCountingMessageList : public TMessageList {
-public:
-    void Clear() override { iCount = 0; }
-    void Add(const std::string&) override { ++iCount; }
-    int Count() const override { return iCount; }
-    std::string Line(int) const override { return {}; }
-
-private:
-    int iCount = 0;
-};
-
 // The kinds of line of a surfacing program: feed moves, IJ arcs, a modal arc, a rapid.
 constexpr std::array<std::string_view, 4> kLines = {"N1234 G01 X10.5 Y-3.25 F800.",
                                                     "N1235 G03 X20. Y10. I0. J10.",

@@ -23,18 +23,6 @@ namespace {
 
 constexpr long kSampleEvery = 1000000;
 
-// Counts the messages instead of keeping them: the list is the window's, not the check's.
-class TCountingMessageList : public TMessageList {
-public:
-    void Clear() override { iCount = 0; }
-    void Add(const std::string&) override { ++iCount; }
-    int Count() const override { return iCount; }
-    std::string Line(int) const override { return {}; }
-
-private:
-    int iCount = 0;
-};
-
 long ResidentKiB() {
     long iPages = 0;
     long iResident = 0;

@@ -14,22 +14,6 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-// Counts the messages instead of keeping them, so memory stays what the engine itself needs.
-class TCountingMessageList : public TMessageList {
-public:
-    void Clear() override { iCount = 0; }
-    void Add(const std::string&) override { ++iCount; }
-    int Count() const override { return iCount; }
-    std::string Line(int) const override { return {}; }
-
-private:
-    int iCount = 0;
-};
-
-} // namespace
-
 int main(int iArgs, char** pArgs) {
     const bool bPlot = iArgs == 3 && std::strcmp(pArgs[1], "--plot") == 0;
     if (iArgs != (bPlot ? 3 : 2)) {

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     TSequStream cSource(cText, (WorkFolder() / "program.nc").string(), bOk);
     FUZZ_EXPECT(bOk);
 
-    TCountingMessageList cMessages;
+    TCheckedMessageList cMessages;
     TGLPlot cPlot;
     TACheckAndOutput cEngine(&cMessages, &cPlot, sRun.iOutputType);
     CheckProgram(cEngine, cSource, sRun.sOptions);

@@ -54,7 +54,7 @@ inline TSilentPlatform& InstallSilentPlatform() {
 }
 
 // Counts the lines and checks that each carries one of the three level prefixes.
-class TCountingMessageList : public TMessageList {
+class TCheckedMessageList : public TMessageList {
 public:
     void Clear() override { iLines = 0; }
     void Add(const std::string& sLine) override {

@@ -40,7 +40,7 @@ void ParseCodeWord(TNCLexer& cLexer, int iSlot, int& iErrors) {
 }
 
 void ScanWithRules(int iType, std::string_view sLine, bool bWholeFeed) {
-    TCountingMessageList cMessages;
+    TCheckedMessageList cMessages;
     TMessageReporter cReporter(&cMessages);
     SNCRules cRules;
     cRules.BuildRules(iType, cReporter);

@@ -66,7 +66,7 @@ void DrawProgram(TGLPlot& cPlot, const std::string& sProgram, int iDialect) {
     TMemoryStream cText(sProgram);
     bool bOk = false;
     TSequStream cSource(cText, "seed.nc", bOk);
-    TCountingMessageList cMessages;
+    TCheckedMessageList cMessages;
     TACheckAndOutput cEngine(&cMessages, &cPlot, iDialect);
     SCheckOptions sOptions;
     sOptions.iInputType = iDialect;

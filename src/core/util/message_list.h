@@ -27,3 +27,15 @@ public:
 private:
     std::vector<std::string> cLines;
 };
+
+// A message list that only counts, so a long run costs no memory for its findings (benchmarks).
+class TCountingMessageList : public TMessageList {
+public:
+    void Clear() override { iCount = 0; }
+    void Add(const std::string&) override { ++iCount; }
+    int Count() const override { return iCount; }
+    std::string Line(int) const override { return {}; }
+
+private:
+    int iCount = 0;
+};
