@@ -1,7 +1,10 @@
 // Writes a seeded surfacing-style Meldas program of a given number of lines, for the speed
 // comparisons: mostly G01 and IJ arcs (some helical, a few full circles), rapid lifts between
-// passes, a quarter of the moves modal, comments and N words. The program checks clean as
-// Meldas, converts to Mark Century, and is read by the peers (rs274, gcode-toolpath) too.
+// passes, a quarter of the moves modal, comments and N words. It holds only what both dialects
+// take, so it converts to Mark Century without an error and is read by the peers (rs274,
+// gcode-toolpath) too. Mark Century has no tool, spindle speed or length compensation words;
+// without them the Meldas check reports the length compensation as unknown once and the spindle
+// as off, and goes on.
 //
 //   generate_program LINES [SEED] > FILE
 #include <charconv>
@@ -38,8 +41,8 @@ constexpr double kAreaRadius = 90.0;
 constexpr double kSafeZ = 5.0;
 constexpr double kApproachZ = 1.0;
 constexpr double kDeepestZ = -8.0;
-constexpr int kMaxLineNumber = 99999; // the Meldas limit; numbers start again after it
-constexpr int kFooterLines = 6;
+constexpr int kMaxLineNumber = 9999; // the Mark Century limit; numbers start again after it
+constexpr int kFooterLines = 5;
 
 class TProgramWriter {
 public:
@@ -143,12 +146,9 @@ private:
     void WriteHeader() {
         AppendRaw("%");
         AppendRaw("(SURFACING BENCHMARK PROGRAM)");
-        AppendNumbered("G90 G80 G40");
-        AppendNumbered("G49");
+        AppendNumbered("G90 G40");
         AppendNumbered("G17");
         AppendNumbered("G54 G92 X0. Y0. Z0.");
-        AppendNumbered("M06 T1");
-        AppendNumbered("S3000 M03");
         BeginLine();
         sBuffer += " G00";
         cModal = '0';
@@ -173,7 +173,6 @@ private:
         // Back where the program started, as the check expects.
         AppendNumbered("X0. Y0.");
         AppendNumbered("Z0.");
-        AppendNumbered("M05");
         AppendNumbered("M30");
         AppendRaw("%");
     }

@@ -9,12 +9,14 @@
 #include "plot/view_transform.h"
 #include "util/byte_stream.h"
 
+#include <algorithm>
+
 namespace {
 
 std::vector<std::uint8_t> StreamForm(const SViewTransform& cView) {
     TMemoryStream cStream;
     cView.WriteToStream(cStream);
-    return cStream.Bytes();
+    return {cStream.Bytes().begin(), cStream.Bytes().end()};
 }
 
 // The window's device and page as the option byte asks.
@@ -72,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     FUZZ_EXPECT(cWritten.Seek(0));
     SViewTransform cOther = MakeView(iOptions);
     FUZZ_EXPECT(cOther.ReadFromStream(cWritten));
-    FUZZ_EXPECT(StreamForm(cOther) == cWritten.Bytes());
+    FUZZ_EXPECT(std::ranges::equal(StreamForm(cOther), cWritten.Bytes()));
 
     UseView(cView);
     SViewTransform cCopy;

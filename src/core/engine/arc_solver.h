@@ -4,6 +4,8 @@
 // axis); angles are degrees.
 #pragma once
 
+#include <vector>
+
 class TMessageReporter;
 
 // The axes (0 X, 1 Y, 2 Z) an arc of a contouring plane is solved in, and the axial one that
@@ -75,6 +77,11 @@ struct SArcPoint {
     double d2 = 0;
 };
 SArcPoint ArcChordPoint(const SArcSolution& sArc, bool bClockwise, int iIndex, int iCount);
+// Points 0 to iCount into cPoints: each turned from the one before, which spares a sine and a
+// cosine per chord; the ends are those of ArcChordPoint exactly, the others within a few units
+// in the last place of it.
+void ArcChordPoints(const SArcSolution& sArc, bool bClockwise, int iCount,
+                    std::vector<SArcPoint>& cPoints);
 
 // Length of the helix the arc sweeps while the axial axis moves by dAxialMm, in mm.
 double ArcPathLength(const SArcSolution& sArc, double dAxialMm);

@@ -15,6 +15,9 @@ SPoint2 Turn(double dU, double dV, double dCos, double dSin, bool bMirror) {
 } // namespace
 
 SPoint3 RotateAboutBAxis(const BAxisSettings& sAxis, const SPoint3& sPoint, double dAngle) {
+    // Most programs have no rotary axis: spare every plotted point a sine and a cosine.
+    if (sAxis.IgnoresBAxis())
+        return sPoint;
     const double dRadians = dAngle * std::numbers::pi / 180;
     const double dCos = std::cos(dRadians);
     const double dSin = sAxis.iOrientation < 0 ? -std::sin(dRadians) : std::sin(dRadians);

@@ -8,6 +8,7 @@
 // result is true when nothing that makes the operation fail was reported.
 #pragma once
 
+#include "engine/arc_solver.h"
 #include "engine/controller_rules.h"
 #include "engine/dxf_writer.h"
 #include "engine/message_reporter.h"
@@ -20,14 +21,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TByteStream;
 class TFileStream;
 class TGLPlot;
 class TMessageList;
-struct SArcPlaneAxes;
-struct SArcSolution;
 
 // ---- Values shared by the engine ----
 
@@ -122,7 +122,10 @@ struct SOutputLine {
     bool bTurnsSpindleOn = false; // tested when the line is completed
     bool bFeedLine = false;
     bool bOpen = false;
-    std::string sText; // the text being assembled, kept to spare allocations
+    // The text being assembled, only while output is written; kept to spare allocations.
+    std::string sText;
+    std::string sNumber;   // the N word, which goes in front of the text
+    bool bHasText = false; // the line's words give more than blanks, written or not
 };
 
 // ---- Run switches and totals ----
@@ -314,9 +317,13 @@ private:
     bool AdmitM(int iCode, int iLine);
     // Writes one program line (text + CR LF) when output is on.
     bool WriteOutputLine(const std::string& sText);
-    // Builds the text of the open line from its words, slot codes and comment.
+    // Builds the text of the open line from its words, slot codes and comment. Without output
+    // only its findings and the question whether the line holds anything are left.
     void FormatLineWords(int iLine);
     void AppendWord(EOutputWord eWord);
+    // One word, or literal text, for the line.
+    void PutWord(char cLetter, int iValue, bool bCoordinate, int iMinDigits);
+    void PutText(std::string_view sPart);
     // The first character the comment is written with, 0 without one: a comment that opens
     // with the end-of-block character already ends the block.
     char CommentStart() const;
@@ -384,6 +391,8 @@ private:
     // A point in mm (B in degrees) in the given colour, rotated about a configured rotary
     // axis; the first point of a run moves the pen.
     void PlotPoint(double dX, double dY, double dZ, double dB, int iColour);
+    // PlotPoint's pen move with a rotary axis: a B move drawn in parts, each turned.
+    void PlotAboutBAxis(const SPoint3& sTo, double dB);
     // The B (degrees) that plot and DXF turn points back from: the origin's, 0 before one.
     double StartBDegrees() const;
 
@@ -418,6 +427,7 @@ private:
     void DrawPathPoint(int iGCode, double dX, double dY, double dZ, double dB, int iColour);
 
     BAxisSettings sBAxis;
+    std::vector<SArcPoint> cChordPoints; // the arc being drawn, kept to spare allocations
     SPoint3 sLastPlotted;
     double dLastPlottedB = 0;
     bool bFirstPlotPoint = true;

@@ -206,7 +206,7 @@ bool TACheckAndOutput::EndLine(int iLine) {
     FormatLineWords(iLine);
 
     SOutputWord& sNumber = sLine.cWords[kWordN];
-    if (sLine.sText.find_first_not_of(' ') == std::string::npos && sNumber.iValue == kUnset) {
+    if (!sLine.bHasText && sNumber.iValue == kUnset) {
         sLine.bOpen = false;
         return true;
     }
@@ -217,12 +217,18 @@ bool TACheckAndOutput::EndLine(int iLine) {
             cReporter.Error(iLine, "N-codes manditory for this controller type");
         sNumber.iValue = sState.iLineNumber;
     }
-    if (sNumber.iValue != kUnset)
-        sLine.sText.insert(0, FormatWord(sNumber.cLetter, sNumber.iValue, sNumber.bCoordinate,
-                                         sNumber.iMinDigits, cRules));
+    if (sRun.bWriteOutput) {
+        // The number goes first, though only the rest of the line tells whether there is one.
+        if (sNumber.iValue != kUnset) {
+            sLine.sNumber.clear();
+            AppendWordText(sLine.sNumber, sNumber.cLetter, sNumber.iValue, sNumber.bCoordinate,
+                           sNumber.iMinDigits, cRules);
+            sLine.sText.insert(0, sLine.sNumber);
+        }
+        if (cRules.cEndOfBlock != 0 && CommentStart() != cRules.cEndOfBlock)
+            sLine.sText += cRules.cEndOfBlock;
+    }
     sNumber.iValue = kUnset;
-    if (cRules.cEndOfBlock != 0 && CommentStart() != cRules.cEndOfBlock)
-        sLine.sText += cRules.cEndOfBlock;
 
     const bool bWritten = WriteOutputLine(sLine.sText);
     if (iLinesAfterEnd != -1)
@@ -239,19 +245,31 @@ char TACheckAndOutput::CommentStart() const {
     return sLine.cComment->empty() ? 0 : sLine.cComment->front();
 }
 
+void TACheckAndOutput::PutWord(char cLetter, int iValue, bool bCoordinate, int iMinDigits) {
+    sLine.bHasText = true;
+    if (sRun.bWriteOutput)
+        AppendWordText(sLine.sText, cLetter, iValue, bCoordinate, iMinDigits, cRules);
+}
+
+void TACheckAndOutput::PutText(std::string_view sPart) {
+    if (sPart.find_first_not_of(' ') != std::string_view::npos)
+        sLine.bHasText = true;
+    if (sRun.bWriteOutput)
+        sLine.sText += sPart;
+}
+
 void TACheckAndOutput::AppendWord(EOutputWord eWord) {
     SOutputWord& sWord = sLine.cWords[eWord];
     if (sWord.iValue == kUnset)
         return;
-    sLine.sText +=
-        FormatWord(sWord.cLetter, sWord.iValue, sWord.bCoordinate, sWord.iMinDigits, cRules);
+    PutWord(sWord.cLetter, sWord.iValue, sWord.bCoordinate, sWord.iMinDigits);
     sWord.iValue = kUnset;
 }
 
 void TACheckAndOutput::FormatLineWords(int iLine) {
     auto& cWords = sLine.cWords;
-    std::string& sText = sLine.sText;
-    sText.clear();
+    sLine.sText.clear();
+    sLine.bHasText = false;
 
     if (cWords[kWordO].iValue != kUnset && !cRules.bOCodes) {
         cReporter.Error(iLine, "O-codes not allowed by controller type");
@@ -264,16 +282,16 @@ void TACheckAndOutput::FormatLineWords(int iLine) {
     for (std::size_t iSlot = 1; iSlot < sLine.cGSlots.size(); ++iSlot) {
         if (sLine.cGSlots[iSlot] == kUnset)
             continue;
-        sText += FormatWord('G', sLine.cGSlots[iSlot], false, 2, cRules);
+        PutWord('G', sLine.cGSlots[iSlot], false, 2);
         sState.iLastMotionG = kUnset;
     }
     const int iMotion = sLine.cGSlots[0];
     if (iMotion == kUnset) {
         sState.iLastMotionG = kUnset;
     } else if (iMotion == sState.iLastMotionG) {
-        sText += "    ";
+        PutText("    ");
     } else {
-        sText += FormatWord('G', iMotion, false, 2, cRules);
+        PutWord('G', iMotion, false, 2);
         sState.iLastMotionG = iMotion;
     }
 
@@ -298,17 +316,17 @@ void TACheckAndOutput::FormatLineWords(int iLine) {
     AppendWord(kWordD);
     for (const int iCode : sLine.cMSlots)
         if (iCode != kUnset)
-            sText += FormatWord('M', iCode, false, 2, cRules);
+            PutWord('M', iCode, false, 2);
     AppendWord(kWordT);
     AppendWord(kWordS);
     AppendWord(kWordF);
 
     if (sLine.cComment) {
         if (cRules.cCommentStart != 0)
-            sText += cRules.cCommentStart;
-        sText += *sLine.cComment;
+            PutText({&cRules.cCommentStart, 1});
+        PutText(*sLine.cComment);
         if (cRules.cCommentEnd != 0)
-            sText += cRules.cCommentEnd;
+            PutText({&cRules.cCommentEnd, 1});
     }
 }
 

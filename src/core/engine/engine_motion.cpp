@@ -23,6 +23,9 @@ constexpr double kMaxBAxisParts = 100000;
 
 // From iFrom towards iTo in whole thousandths, step iIndex of iCount.
 int IntegerStep(int iFrom, int iTo, int iIndex, int iCount) {
+    // Most arcs stay in their plane and leave B alone: spare them a division per chord.
+    if (iFrom == iTo)
+        return iFrom;
     const std::int64_t iDelta = static_cast<std::int64_t>(iTo) - iFrom;
     return static_cast<int>(iFrom + iDelta * iIndex / iCount);
 }
@@ -53,6 +56,20 @@ void TACheckAndOutput::PlotPoint(double dX, double dY, double dZ, double dB, int
         return;
     pPlot->GLColour(iColour);
     const SPoint3 sTo{dX, dY, dZ};
+    if (sBAxis.IgnoresBAxis()) {
+        // Without a rotary axis the point goes as it is: the common case, on every chord.
+        if (bFirstPlotPoint)
+            pPlot->GLMove(dX, dY, dZ);
+        else
+            pPlot->GLDraw(dX, dY, dZ);
+    } else
+        PlotAboutBAxis(sTo, dB);
+    sLastPlotted = sTo;
+    dLastPlottedB = dB;
+    bFirstPlotPoint = false;
+}
+
+void TACheckAndOutput::PlotAboutBAxis(const SPoint3& sTo, double dB) {
     const double dStartB = StartBDegrees();
     if (bFirstPlotPoint) {
         const SPoint3 sShown = RotateAboutBAxis(sBAxis, sTo, dB - dStartB);
@@ -60,11 +77,8 @@ void TACheckAndOutput::PlotPoint(double dX, double dY, double dZ, double dB, int
     } else {
         // Each part turns by at most the plot step, so a B move shows as a curve.
         const double dTurn = dB - dLastPlottedB;
-        const int iParts =
-            sBAxis.IgnoresBAxis()
-                ? 1
-                : static_cast<int>(std::min(std::floor(std::abs(dTurn) / sBAxis.dPlotBStep) + 1,
-                                            kMaxBAxisParts));
+        const int iParts = static_cast<int>(
+            std::min(std::floor(std::abs(dTurn) / sBAxis.dPlotBStep) + 1, kMaxBAxisParts));
         for (int iPart = 1; iPart <= iParts; ++iPart) {
             const double dT = double(iPart) / iParts;
             const SPoint3 sPart = iPart == iParts ? sTo : sLastPlotted + (sTo - sLastPlotted) * dT;
@@ -73,9 +87,6 @@ void TACheckAndOutput::PlotPoint(double dX, double dY, double dZ, double dB, int
             pPlot->GLDraw(sShown.x, sShown.y, sShown.z);
         }
     }
-    sLastPlotted = sTo;
-    dLastPlottedB = dB;
-    bFirstPlotPoint = false;
 }
 
 void TACheckAndOutput::PlotThousandths(double dX, double dY, double dZ, double dB, int iColour) {
@@ -329,8 +340,9 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
     const int iAxialFrom = KnownPosition(sAxes.iAxial, cTarget);
     const int iBFrom = KnownPosition(kAxisB, cTarget);
     const int iChords = ArcChordCount(sArc);
+    ArcChordPoints(sArc, bClockwise, iChords, cChordPoints);
     for (int iPoint = 0; iPoint <= iChords; ++iPoint) {
-        const SArcPoint sOnArc = ArcChordPoint(sArc, bClockwise, iPoint, iChords);
+        const SArcPoint& sOnArc = cChordPoints[static_cast<std::size_t>(iPoint)];
         std::array<double, kNAxes> cPoint{};
         cPoint[sAxes.iFirst] = sOnArc.d1;
         cPoint[sAxes.iSecond] = sOnArc.d2;

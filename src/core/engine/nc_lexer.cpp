@@ -3,6 +3,7 @@
 #include "engine/message_reporter.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -25,6 +26,10 @@ constexpr std::array<signed char, 256> MakeLetterSlots() {
     return aSlots;
 }
 constexpr std::array<signed char, 256> kLetterSlots = MakeLetterSlots();
+
+// Up to this many digits a word's value is exact in every form it may take, so a word that
+// needs no mending can be read straight from its digits.
+constexpr int kMaxPlainDigits = 9;
 
 bool IsLower(char c) {
     return c >= 'a' && c <= 'z';
@@ -75,8 +80,11 @@ template <class FRemove, class FReport>
 void RemoveEach(std::string& sText, std::size_t iFrom, FRemove fnRemove, FReport fnReport) {
     if (iFrom >= sText.size())
         return;
-    std::size_t iKept = iFrom;
-    for (std::size_t i = iFrom; i < sText.size(); ++i) {
+    // Most words have nothing to remove; they are only looked at.
+    const auto pFirst = std::find_if(sText.begin() + static_cast<std::ptrdiff_t>(iFrom),
+                                     sText.end(), fnRemove);
+    std::size_t iKept = static_cast<std::size_t>(pFirst - sText.begin());
+    for (std::size_t i = iKept; i < sText.size(); ++i) {
         const char c = sText[i];
         if (fnRemove(c))
             fnReport(c, std::string_view(sText.data(), iKept), std::string_view(sText).substr(i));
@@ -92,14 +100,30 @@ TNCLexer::TNCLexer(const SNCRules& cInputRules, int iBlankValue, TMessageReporte
     : cRules(cInputRules), iBlankValue(iBlankValue), cReporter(cReporter),
       iGLimit(std::clamp(cInputRules.iMaxGPerLine, 1, kNGSlots)),
       iMLimit(std::clamp(cInputRules.iMaxMPerLine, 1, kNMSlots)) {
+    // Later settings win: the comment start over the end of block over a blank over a letter.
+    // A zero byte is an ordinary character; a zero setting means the rule set has none.
+    aClasses.fill(EChar::Text);
+    for (int c = 0; c < 256; ++c)
+        if (kLetterSlots[static_cast<unsigned char>(ToUpper(static_cast<char>(c)))] != kNoWord)
+            aClasses[static_cast<std::size_t>(c)] = EChar::Letter;
+    aClasses[' '] = EChar::Blank;
+    aClasses['\t'] = EChar::Blank;
+    if (cRules.cEndOfBlock != 0)
+        aClasses[static_cast<unsigned char>(cRules.cEndOfBlock)] = EChar::EndOfBlock;
+    if (cRules.cCommentStart != 0)
+        aClasses[static_cast<unsigned char>(cRules.cCommentStart)] = EChar::CommentStart;
     ResetSlots();
 }
 
 void TNCLexer::ResetSlots() {
-    for (int iSlot = 0; iSlot < kNWordSlots; ++iSlot) {
+    for (std::uint32_t iLeft = iChangedSlots; iLeft != 0; iLeft &= iLeft - 1) {
+        const int iSlot = std::countr_zero(iLeft);
+        if (iSlot >= kNWordSlots)
+            break;
         cSlots[iSlot].sText.assign(1, kAddressLetters[iSlot]);
         cSlots[iSlot].iValue = iBlankValue;
     }
+    iChangedSlots = 0;
     iGWords = 0;
     iMWords = 0;
 }
@@ -108,28 +132,53 @@ void TNCLexer::ResetSlots() {
 
 void TNCLexer::ScanLine(std::string_view sLine, int iLine, int& iErrorCount) {
     ResetSlots();
+    const auto ClassOf = [this](char c) { return aClasses[static_cast<unsigned char>(c)]; };
     int iCurrent = kNoWord;
-    for (const char c : sLine) {
-        // A zero byte is an ordinary character; a zero setting means the rule set has none.
+    const char* pEnd = sLine.data() + sLine.size();
+    for (const char* p = sLine.data(); p != pEnd;) {
         if (iCurrent == kSlotComment) {
-            if (c == cRules.cCommentEnd && c != 0)
+            // A rule set without a comment end runs the comment to the end of the line.
+            const char* pStop = cRules.cCommentEnd != 0 ? std::find(p, pEnd, cRules.cCommentEnd)
+                                                        : pEnd;
+            cSlots[kSlotComment].sText.append(p, static_cast<std::size_t>(pStop - p));
+            if (pStop != pEnd)
                 iCurrent = kNoWord;
-            else
-                cSlots[kSlotComment].sText += c;
-        } else if (c == cRules.cCommentStart && c != 0) {
+            p = pStop == pEnd ? pEnd : pStop + 1;
+            continue;
+        }
+        const char c = *p;
+        switch (ClassOf(c)) {
+        case EChar::CommentStart:
             iCurrent = kSlotComment;
-        } else if (c == cRules.cEndOfBlock && c != 0) {
+            iChangedSlots |= 1u << kSlotComment;
+            ++p;
+            break;
+        case EChar::EndOfBlock:
             iCurrent = kNoWord;
-        } else if (c == ' ' || c == '\t') {
+            ++p;
+            break;
+        case EChar::Blank:
             // A word may hold blanks: "X 12.5" reads as "X12.5".
-        } else if (kLetterSlots[static_cast<unsigned char>(ToUpper(c))] != kNoWord) {
+            ++p;
+            break;
+        case EChar::Letter:
             iCurrent = StartWord(c, iLine, iErrorCount);
-        } else if (iCurrent == kNoWord) {
-            cReporter.Error(iLine, std::string("Cannot interpret character :") + c);
-            ++iErrorCount;
-        } else {
+            ++p;
+            break;
+        case EChar::Text:
+            if (iCurrent == kNoWord) {
+                cReporter.Error(iLine, std::string("Cannot interpret character :") + c);
+                ++iErrorCount;
+                ++p;
+                break;
+            }
             // Digits, signs, periods and strays alike; the word parsers weed out the illegal.
-            cSlots[iCurrent].sText += c;
+            const char* pStop = std::find_if(p, pEnd, [&](char cNext) {
+                return ClassOf(cNext) != EChar::Text;
+            });
+            cSlots[iCurrent].sText.append(p, static_cast<std::size_t>(pStop - p));
+            p = pStop;
+            break;
         }
     }
 }
@@ -147,6 +196,7 @@ int TNCLexer::StartWord(char cLetter, int iLine, int& iErrorCount) {
         iSlot = NextCodeSlot(iMWords, iMLimit, kNGSlots,
                              "Allowable number of M-codes per line exceeded", iLine);
     // The last occurrence of a letter wins.
+    iChangedSlots |= 1u << iSlot;
     std::string& sText = cSlots[iSlot].sText;
     if (sText.size() > 1) {
         cReporter.Error(iLine,
@@ -174,6 +224,7 @@ std::string_view TNCLexer::Comment() const {
 
 void TNCLexer::CheckCodeText(int iSlot, int iLine, int& iErrorCount) {
     constexpr std::size_t iCodeLength = 3;
+    iChangedSlots |= 1u << iSlot;
     std::string& sText = cSlots[iSlot].sText;
     if (sText.empty())
         return;
@@ -249,12 +300,53 @@ void TNCLexer::RemoveRepeatedPeriods(std::string& sText, int iLine) {
         });
 }
 
+bool TNCLexer::ReadPlainDecimal(std::string_view sText, bool bSignsAllowed, bool bThousandths,
+                                std::int32_t& iValue) const {
+    const int iTotal = cRules.iNDigits;
+    const int iDecimals = cRules.iNDecimals;
+    if (iTotal > kMaxPlainDigits || iDecimals > iTotal)
+        return false;
+    std::size_t i = 1;
+    const bool bNegative = sText[i] == '-';
+    if (bSignsAllowed && IsSign(sText[i]))
+        ++i;
+    std::int64_t iDigits = 0;
+    int iBefore = 0;
+    int iAfter = 0;
+    bool bPeriod = false;
+    for (; i < sText.size(); ++i) {
+        const char c = sText[i];
+        if (IsDigit(c)) {
+            iDigits = iDigits * 10 + (c - '0');
+            ++(bPeriod ? iAfter : iBefore);
+        } else if (c == '.' && cRules.bDecimalPoint && !bPeriod) {
+            bPeriod = true;
+        } else {
+            return false;
+        }
+        if (iBefore + iAfter > iTotal)
+            return false;
+    }
+    if (iBefore + iAfter == 0 || (bPeriod && (iAfter > iDecimals || iBefore > iTotal - iDecimals)))
+        return false;
+    // The same scalings as DecimalValue's, here on exact integers.
+    std::int64_t iNumber = bNegative ? -iDigits : iDigits;
+    if (bPeriod)
+        iNumber *= static_cast<std::int64_t>(PowerOfTen(iDecimals - iAfter));
+    else if (cRules.bFixedDigits)
+        iNumber *= static_cast<std::int64_t>(PowerOfTen(iTotal - iBefore));
+    else if (!bThousandths)
+        iNumber *= static_cast<std::int64_t>(PowerOfTen(iDecimals));
+    iValue = Saturate(static_cast<double>(iNumber));
+    return true;
+}
+
 void TNCLexer::ParseDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
                                 int& iErrorCount) {
     NCCodeStruct& sWord = cSlots[iSlot];
     std::string& sText = sWord.sText;
     sWord.iValue = iBlankValue;
-    if (sText.size() <= 1)
+    if (sText.size() <= 1 || ReadPlainDecimal(sText, bSignsAllowed, bThousandths, sWord.iValue))
         return;
     RemoveIllegal(sText, bSignsAllowed, cRules.bDecimalPoint, iLine, iErrorCount);
     RemoveMisplacedSigns(sText, '+', "Plus sign in illegal position ignored:", iLine);

@@ -81,7 +81,11 @@ public:
     // rule set's Z axis is not.
     void NegateZK();
 
-    NCCodeStruct& Slot(int iSlot) { return cSlots[iSlot]; }
+    // A slot handed out for writing is reset with the next line.
+    NCCodeStruct& Slot(int iSlot) {
+        iChangedSlots |= 1u << iSlot;
+        return cSlots[iSlot];
+    }
     const NCCodeStruct& Slot(int iSlot) const { return cSlots[iSlot]; }
     // The comment text of the line, empty when it has none.
     std::string_view Comment() const;
@@ -104,13 +108,26 @@ private:
     void ReportIncomplete(NCCodeStruct& sWord, int iLine, int& iErrorCount);
     std::int32_t DecimalValue(const std::string& sText, bool bSign, bool bPeriod,
                               bool bThousandths) const;
+    // The value of a decimal word that needs no mending and gives no message, read in one pass
+    // over its text; false for any other word, which goes the whole way.
+    bool ReadPlainDecimal(std::string_view sText, bool bSignsAllowed, bool bThousandths,
+                          std::int32_t& iValue) const;
+
+    // What a character does in the scan of a line under the input rule set.
+    enum class EChar : unsigned char { Text, Letter, Blank, EndOfBlock, CommentStart };
 
     const SNCRules& cRules;
     const int iBlankValue;
     TMessageReporter& cReporter;
     const int iGLimit;
     const int iMLimit;
+    std::array<EChar, 256> aClasses;
     NCCodeArray cSlots;
+    // One bit per slot that may differ from its letter and the blank value, so that a reset
+    // touches only those: a slot changes when a word or the comment of the line opens it, when
+    // its code text is completed or when it is handed out for writing. The word parsers change
+    // only slots that hold more than their letter.
+    std::uint32_t iChangedSlots = ~0u;
     int iGWords = 0;
     int iMWords = 0;
 };

@@ -12,20 +12,24 @@ constexpr int kSignificantDigits = 9;
 constexpr int kExactThousandths = 1'000'000'000;
 
 // The digits of |iValue| with a "-" for a negative value, padded to iMinDigits digits.
-std::string PaddedDigits(long long iValue, int iMinDigits) {
-    std::string sDigits = std::to_string(std::llabs(iValue));
-    if (static_cast<int>(sDigits.size()) < iMinDigits)
-        sDigits.insert(0, static_cast<std::size_t>(iMinDigits) - sDigits.size(), '0');
-    return iValue < 0 ? "-" + sDigits : sDigits;
+void AppendPaddedDigits(std::string& sText, long long iValue, int iMinDigits) {
+    char aDigits[24];
+    const char* pEnd = std::to_chars(aDigits, aDigits + sizeof aDigits, std::llabs(iValue)).ptr;
+    const auto iCount = static_cast<int>(pEnd - aDigits);
+    if (iValue < 0)
+        sText += '-';
+    if (iCount < iMinDigits)
+        sText.append(static_cast<std::size_t>(iMinDigits - iCount), '0');
+    sText.append(aDigits, static_cast<std::size_t>(iCount));
 }
 
 } // namespace
 
-std::string FormatIntegerNumber(int iValue, int iMinDigits) {
-    return PaddedDigits(iValue, iMinDigits);
+void AppendIntegerNumber(std::string& sText, int iValue, int iMinDigits) {
+    AppendPaddedDigits(sText, iValue, iMinDigits);
 }
 
-std::string FormatDecimalPointNumber(int iThousandths, bool bPointWhenWhole) {
+void AppendDecimalPointNumber(std::string& sText, int iThousandths, bool bPointWhenWhole) {
     // Below 10^9 thousandths every digit is significant, so the General format rounds nothing
     // away: the digits are written straight from the integer, sparing the float formatting
     // that each coordinate word would otherwise cost.
@@ -47,32 +51,32 @@ std::string FormatDecimalPointNumber(int iThousandths, bool bPointWhenWhole) {
                 pEnd[iAt] = static_cast<char>('0' + iFraction % 10);
             pEnd += iDecimals;
         }
-        return std::string(aText, pEnd);
+        sText.append(aText, static_cast<std::size_t>(pEnd - aText));
+        return;
     }
-    std::string sText =
+    const std::string sNumber =
         PadFloat(iThousandths / 1000.0, 0, true, EFloatFormat::General, kSignificantDigits, 0);
-    if (bPointWhenWhole && sText.find('.') == std::string::npos)
+    sText += sNumber;
+    if (bPointWhenWhole && sNumber.find('.') == std::string::npos)
         sText += '.';
-    return sText;
 }
 
-std::string FormatFixedDigitNumber(int iThousandths, int iDigits) {
-    std::string sText = PaddedDigits(iThousandths, iDigits);
+void AppendFixedDigitNumber(std::string& sText, int iThousandths, int iDigits) {
+    const std::size_t iStart = sText.size();
+    AppendPaddedDigits(sText, iThousandths, iDigits);
     const std::size_t iLastKept = sText.find_last_not_of('0');
     // Zero keeps one digit.
-    sText.resize(iLastKept == std::string::npos ? 1 : iLastKept + 1);
-    return sText;
+    sText.resize(iLastKept == std::string::npos || iLastKept < iStart ? iStart + 1 : iLastKept + 1);
 }
 
-std::string FormatWord(char cLetter, int iValue, bool bCoordinate, int iMinDigits,
-                       const SNCRules& cRules) {
-    std::string sWord(1, cLetter);
+void AppendWordText(std::string& sText, char cLetter, int iValue, bool bCoordinate,
+                    int iMinDigits, const SNCRules& cRules) {
+    sText += cLetter;
     if (!bCoordinate)
-        sWord += FormatIntegerNumber(iValue, iMinDigits);
+        AppendIntegerNumber(sText, iValue, iMinDigits);
     else if (cRules.bFixedDigits)
-        sWord += FormatFixedDigitNumber(iValue, cRules.iNDigits);
+        AppendFixedDigitNumber(sText, iValue, cRules.iNDigits);
     else
-        sWord += FormatDecimalPointNumber(iValue, cLetter != 'F');
-    sWord += ' ';
-    return sWord;
+        AppendDecimalPointNumber(sText, iValue, cLetter != 'F');
+    sText += ' ';
 }

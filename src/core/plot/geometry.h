@@ -43,6 +43,8 @@ struct SPoint3 {
     double x = 0;
     double y = 0;
     double z = 0;
+
+    constexpr bool operator==(const SPoint3&) const = default;
 };
 
 constexpr SPoint3 operator+(const SPoint3& sA, const SPoint3& sB) {

@@ -232,7 +232,7 @@ private:
 
     void AddVertex(const GGLVertex& sVertex) {
         if (sOptions.bRegisterExtents)
-            cView.ModelToPixel(sVertex, true);
+            cView.RegisterPoint(sVertex);
         cSink.AddVertex(sVertex);
     }
 

@@ -14,6 +14,7 @@ namespace {
 
 // ---- Record encoding ----
 
+constexpr std::size_t iCodeBytes = sizeof(std::uint16_t);
 constexpr std::size_t iVertexBytes = 3 * sizeof(double);
 
 // Lists are little-endian on every host; on a little-endian one that is a plain copy, which
@@ -43,9 +44,6 @@ std::uint8_t* PutDouble(std::uint8_t* p, double dValue) {
 std::uint8_t* PutVertex(std::uint8_t* p, const GGLVertex& sVertex) {
     return PutDouble(PutDouble(PutDouble(p, sVertex.x), sVertex.y), sVertex.z);
 }
-
-// Room for the largest fixed record the drawing operations write ("LI").
-using TFixedRecord = std::array<std::uint8_t, 64>;
 
 // ---- Colours ----
 
@@ -248,18 +246,14 @@ void TGLPlot::GLColour(int iIndex) {
     sColour = sNew;
     if (bRepeat)
         return;
-    TFixedRecord aRecord;
-    std::uint8_t* p = PutCode(aRecord.data(), EGLCode::Colour3);
-    p = PutDouble(PutDouble(PutDouble(p, sColour.dRed), sColour.dGreen), sColour.dBlue);
-    AppendRecord({aRecord.data(), p});
+    std::uint8_t* p = PutCode(StartRecord(iCodeBytes + 3 * sizeof(double)), EGLCode::Colour3);
+    PutDouble(PutDouble(PutDouble(p, sColour.dRed), sColour.dGreen), sColour.dBlue);
     bColourInForce = true;
 }
 
 void TGLPlot::GLLineStyle(int iStyle) {
     iLineStyle = iStyle;
-    TFixedRecord aRecord;
-    std::uint8_t* p = PutInt(PutCode(aRecord.data(), EGLCode::LineStyle), iStyle);
-    AppendRecord({aRecord.data(), p});
+    PutInt(PutCode(StartRecord(iCodeBytes + sizeof(std::int32_t)), EGLCode::LineStyle), iStyle);
 }
 
 void TGLPlot::GLAxes(bool bShow, bool bInCorner) {
@@ -313,12 +307,12 @@ EReplayEnd TGLPlot::ReplayNonGLEntities(TNonGLEntitySink& cSink) {
 std::span<const std::uint8_t> TGLPlot::DisplayListRecords(int iNumber) const {
     if (iNumber < 1 || iNumber > DisplayListCount())
         return {};
-    const std::vector<std::uint8_t>& cBytes = cGLEntities.Bytes();
+    const std::span<const std::uint8_t> cBytes = cGLEntities.Bytes();
     const auto iBegin = static_cast<std::size_t>(cListStarts[iNumber - 1]);
     const std::size_t iEnd = iNumber < DisplayListCount()
                                  ? static_cast<std::size_t>(cListStarts[iNumber])
                                  : cBytes.size();
-    return std::span(cBytes).subspan(iBegin, iEnd - iBegin);
+    return cBytes.subspan(iBegin, iEnd - iBegin);
 }
 
 EReplayEnd TGLPlot::ReplayDisplayList(int iNumber, TGLEntitySink& cSink) {
@@ -360,7 +354,7 @@ void TGLPlot::EmptyEntityLists() {
 
 // ---- Recording ----
 
-void TGLPlot::AppendRecord(std::span<const std::uint8_t> cBytes) {
+std::uint8_t* TGLPlot::StartRecord(std::size_t iCount) {
     const std::int64_t iOffset = cGLEntities.Size();
     if (!bListOpen) {
         cListStarts.push_back(iOffset);
@@ -372,34 +366,28 @@ void TGLPlot::AppendRecord(std::span<const std::uint8_t> cBytes) {
         cLineMarks.push_back({iOffset, iSourceLine});
         iMarkedLine = iSourceLine;
     }
-    // Saving a plot file reads the stream from its start; appending always goes at the end.
-    if (cGLEntities.Position() != iOffset)
-        cGLEntities.Seek(iOffset);
-    cGLEntities.Write(cBytes.data(), static_cast<std::int64_t>(cBytes.size()));
+    // Appending always goes at the end, wherever saving a plot file left the position.
+    std::uint8_t* pRecord = cGLEntities.Extend(iCount);
     iRecordedEnd = cGLEntities.Size();
+    return pRecord;
 }
 
 void TGLPlot::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
-    TFixedRecord aRecord;
-    std::uint8_t* p = PutVertex(PutVertex(PutCode(aRecord.data(), EGLCode::Line), sFrom), sTo);
-    AppendRecord({aRecord.data(), p});
-    cView.ModelToPixel(sFrom, true);
-    cView.ModelToPixel(sTo, true);
+    // Built in place: every chord of every arc comes through here.
+    PutVertex(PutVertex(PutCode(StartRecord(iCodeBytes + 2 * iVertexBytes), EGLCode::Line), sFrom), sTo);
+    cView.RegisterPoint(sFrom);
+    cView.RegisterPoint(sTo);
 }
 
 void TGLPlot::AppendVertexList(EGLCode eCode, std::span<const GGLVertex> cVertices) {
-    cScratch.resize(2 + sizeof(std::int32_t) + cVertices.size() * iVertexBytes);
-    std::uint8_t* p =
-        PutInt(PutCode(cScratch.data(), eCode), static_cast<std::int32_t>(cVertices.size()));
+    std::uint8_t* p = StartRecord(iCodeBytes + sizeof(std::int32_t) + cVertices.size() * iVertexBytes);
+    p = PutInt(PutCode(p, eCode), static_cast<std::int32_t>(cVertices.size()));
     for (const GGLVertex& sVertex : cVertices)
         p = PutVertex(p, sVertex);
-    AppendRecord(cScratch);
 }
 
 void TGLPlot::AppendPointSize(double dSize) {
-    TFixedRecord aRecord;
-    std::uint8_t* p = PutDouble(PutCode(aRecord.data(), EGLCode::PointSize), dSize);
-    AppendRecord({aRecord.data(), p});
+    PutDouble(PutCode(StartRecord(iCodeBytes + sizeof(double)), EGLCode::PointSize), dSize);
 }
 
 void TGLPlot::FlushPolyline() {

@@ -147,8 +147,9 @@ public:
     void EmptyEntityLists();
 
 private:
-    // Opens a display list when none is open and marks a new source line first.
-    void AppendRecord(std::span<const std::uint8_t> cBytes);
+    // Opens a display list when none is open and marks a new source line first; answers where
+    // the record's iCount bytes go, at the end of the GL entity list.
+    std::uint8_t* StartRecord(std::size_t iCount);
     void AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo);
     void AppendVertexList(EGLCode eCode, std::span<const GGLVertex> cVertices);
     void AppendPointSize(double dSize);
@@ -172,7 +173,6 @@ private:
     TMemoryStream cGLEntities;
     TMemoryStream cNonGLEntities;
     std::vector<GGLVertex> cPolyline;
-    std::vector<std::uint8_t> cScratch; // the record being built, kept to spare allocations
 
     std::vector<std::int64_t> cListStarts; // offset of the first record of each display list
     bool bListOpen = false;

@@ -224,6 +224,7 @@ void SViewTransform::ResetExtents() {
     sViewPlaneExtents = sPageExtents = {};
     sLastPagePoint = sLastViewPlanePoint = {};
     sLastModelPoint = {};
+    bLastRegistered = false;
 }
 
 // ---- Mapping ----
@@ -233,10 +234,21 @@ SPoint2 SViewTransform::ViewPlanePoint(const SPoint3& sPoint) const {
     return {sTurned.x + sViewCentre.x, sTurned.y + sViewCentre.y};
 }
 
-SPixel SViewTransform::ModelToPixel(const SPoint3& sPoint, bool bRegister) {
+SPoint2 SViewTransform::MapToPage(const SPoint3& sPoint, bool bRegister) {
     const SPoint2 sViewPlane = ViewPlanePoint(sPoint);
     const SPoint2 sPage = {(sViewPlane.x - sViewCentre.x) * dScaleX + sPageCentre.x,
                            (sViewPlane.y - sViewCentre.y) * dScaleY + sPageCentre.y};
+    sLastModelPoint = sPoint;
+    sLastViewPlanePoint = sViewPlane;
+    sLastPagePoint = sPage;
+    bLastRegistered = bRegister;
+    if (bRegister)
+        RegisterExtents(sPoint, sViewPlane, sPage);
+    return sPage;
+}
+
+SPixel SViewTransform::ModelToPixel(const SPoint3& sPoint, bool bRegister) {
+    const SPoint2 sPage = MapToPage(sPoint, bRegister);
     SPixel sPixel;
     if (bRotated) {
         sPixel.iX = RoundToPixel((sPage.y - sPageWindow.dYMin) * dPixelsPerMMX, sPixelRect.iLeft);
@@ -245,12 +257,12 @@ SPixel SViewTransform::ModelToPixel(const SPoint3& sPoint, bool bRegister) {
         sPixel.iX = RoundToPixel((sPage.x - sPageWindow.dXMin) * dPixelsPerMMX, sPixelRect.iLeft);
         sPixel.iY = RoundToPixel((sPage.y - sPageWindow.dYMin) * dPixelsPerMMY, sPixelRect.iBottom);
     }
-    sLastModelPoint = sPoint;
-    sLastViewPlanePoint = sViewPlane;
-    sLastPagePoint = sPage;
-    if (bRegister)
-        RegisterExtents(sPoint, sViewPlane, sPage);
     return sPixel;
+}
+
+void SViewTransform::RegisterPoint(const SPoint3& sPoint) {
+    if (!(bLastRegistered && sPoint == sLastModelPoint))
+        MapToPage(sPoint, true);
 }
 
 void SViewTransform::RegisterExtents(const SPoint3& sModel, const SPoint2& sViewPlane,

@@ -70,6 +70,7 @@ struct SViewTransform {
     SPoint2 sLastPagePoint;
     SPoint2 sLastViewPlanePoint;
     SPoint3 sLastModelPoint;
+    bool bLastRegistered = false; // the last point mapped widened the extents
 
     // 640 x 480 pixels, the 257 x 170 mm page, plan view at true size with model (0, 0) on
     // page (0, 0).
@@ -101,6 +102,10 @@ struct SViewTransform {
     // Maps a model point and keeps the view-plane, page and model points as the last points;
     // with bRegister they widen the extents. Pixels and pixel lengths round half up.
     SPixel ModelToPixel(const SPoint3& sPoint, bool bRegister);
+    // As ModelToPixel with bRegister, without working out the pixel: what recording a vertex
+    // needs. The point registered last is not mapped again, as a polyline hands each joint
+    // over twice.
+    void RegisterPoint(const SPoint3& sPoint);
     // The model point at the depth of the rotation centre under a pixel or a page point.
     SPoint3 PixelToModel(int iX, int iY) const;
     SPoint3 PageToModel(const SPoint2& sPage) const;
@@ -133,6 +138,9 @@ private:
     void UpdateViewWindow();
     void SetViewWindow(const SRect& sWindow);
     SPoint2 ViewPlanePoint(const SPoint3& sPoint) const;
+    // The page point of a model point, kept as the last points; widens the extents with
+    // bRegister.
+    SPoint2 MapToPage(const SPoint3& sPoint, bool bRegister);
     void RegisterExtents(const SPoint3& sModel, const SPoint2& sViewPlane, const SPoint2& sPage);
     SPoint2 PixelToPage(int iX, int iY) const;
 };

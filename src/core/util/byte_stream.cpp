@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 void TByteStream::WriteBuffer(const void* pBuffer, std::int64_t iCount) {
     if (Write(pBuffer, iCount) != iCount)
@@ -15,15 +18,55 @@ void TByteStream::WriteBuffer(const void* pBuffer, std::int64_t iCount) {
 
 // ---- TMemoryStream ----
 
-TMemoryStream::TMemoryStream(std::string_view sContent)
-    : cBytes(sContent.begin(), sContent.end()) {}
+void TMemoryStream::SFree::operator()(std::uint8_t* p) const {
+    std::free(p);
+}
+
+TMemoryStream::TMemoryStream(std::string_view sContent) {
+    if (!sContent.empty())
+        std::memcpy(Extend(sContent.size()), sContent.data(), sContent.size());
+    iPos = 0;
+}
+
+TMemoryStream::TMemoryStream(TMemoryStream&& cOther) noexcept
+    : pData(std::move(cOther.pData)), iSize(std::exchange(cOther.iSize, 0)),
+      iCapacity(std::exchange(cOther.iCapacity, 0)), iPos(std::exchange(cOther.iPos, 0)) {}
+
+TMemoryStream& TMemoryStream::operator=(TMemoryStream&& cOther) noexcept {
+    if (this == &cOther)
+        return *this;
+    pData = std::move(cOther.pData);
+    iSize = std::exchange(cOther.iSize, 0);
+    iCapacity = std::exchange(cOther.iCapacity, 0);
+    iPos = std::exchange(cOther.iPos, 0);
+    return *this;
+}
+
+void TMemoryStream::Reserve(std::size_t iNeeded) {
+    if (iNeeded <= iCapacity)
+        return;
+    const std::size_t iNewCapacity = std::max({iNeeded, 2 * iCapacity, std::size_t(256)});
+    auto* pNew = static_cast<std::uint8_t*>(std::realloc(pData.get(), iNewCapacity));
+    if (!pNew)
+        throw std::bad_alloc();
+    (void)pData.release();
+    pData.reset(pNew);
+    iCapacity = iNewCapacity;
+}
+
+std::uint8_t* TMemoryStream::Extend(std::size_t iCount) {
+    Reserve(iSize + iCount);
+    std::uint8_t* pEnd = pData.get() + iSize;
+    iSize += iCount;
+    iPos = static_cast<std::int64_t>(iSize);
+    return pEnd;
+}
 
 std::int64_t TMemoryStream::Read(void* pBuffer, std::int64_t iCount) {
-    const std::int64_t iAvailable =
-        std::max<std::int64_t>(0, static_cast<std::int64_t>(cBytes.size()) - iPos);
+    const std::int64_t iAvailable = std::max<std::int64_t>(0, Size() - iPos);
     const std::int64_t iTaken = std::clamp<std::int64_t>(iCount, 0, iAvailable);
     if (iTaken > 0)
-        std::memcpy(pBuffer, cBytes.data() + iPos, static_cast<std::size_t>(iTaken));
+        std::memcpy(pBuffer, pData.get() + iPos, static_cast<std::size_t>(iTaken));
     iPos += iTaken;
     return iTaken;
 }
@@ -31,18 +74,17 @@ std::int64_t TMemoryStream::Read(void* pBuffer, std::int64_t iCount) {
 std::int64_t TMemoryStream::Write(const void* pBuffer, std::int64_t iCount) {
     if (iCount <= 0)
         return 0;
-    const std::int64_t iEnd = iPos + iCount;
-    // Appending copies straight in, rather than zero-filling the new end first.
-    if (iPos == Size()) {
-        const auto* pBytes = static_cast<const std::uint8_t*>(pBuffer);
-        cBytes.insert(cBytes.end(), pBytes, pBytes + iCount);
-        iPos = iEnd;
-        return iCount;
+    const auto iStart = static_cast<std::size_t>(iPos);
+    const std::size_t iEnd = iStart + static_cast<std::size_t>(iCount);
+    if (iEnd > iSize) {
+        // A gap between the old end and the position reads as zeros.
+        const std::size_t iOldSize = iSize;
+        Extend(iEnd - iSize);
+        if (iStart > iOldSize)
+            std::memset(pData.get() + iOldSize, 0, iStart - iOldSize);
     }
-    if (iEnd > Size())
-        cBytes.resize(static_cast<std::size_t>(iEnd));
-    std::memcpy(cBytes.data() + iPos, pBuffer, static_cast<std::size_t>(iCount));
-    iPos = iEnd;
+    std::memcpy(pData.get() + iStart, pBuffer, static_cast<std::size_t>(iCount));
+    iPos = static_cast<std::int64_t>(iEnd);
     return iCount;
 }
 
@@ -54,7 +96,7 @@ bool TMemoryStream::Seek(std::int64_t iPosition) {
 }
 
 void TMemoryStream::Clear() {
-    cBytes.clear();
+    iSize = 0;
     iPos = 0;
 }
 
@@ -72,11 +114,17 @@ std::string NameOf(const std::string& sPath) {
     return iSlash == std::string::npos ? sPath : sPath.substr(iSlash + 1);
 }
 
+// The file is read and written in blocks of stdio's size: a few hundred program lines each.
+constexpr std::int64_t kBufferSize = 8 * 1024;
+
 } // namespace
 
 TFileStream::TFileStream(int iHandle, std::string sFilePath, std::string sTemp, bool bForWriting)
     : iFd(iHandle), sPath(std::move(sFilePath)), sTempPath(std::move(sTemp)),
-      bWriting(bForWriting) {}
+      bWriting(bForWriting),
+      // A device or pipe written in place gets every write at once: a reader may be waiting at
+      // its other end, and a fault shows on the write that met it.
+      cBuffer(bForWriting && sTempPath.empty() ? 0 : kBufferSize) {}
 
 std::unique_ptr<TFileStream> TFileStream::OpenForReading(const std::string& sPath) {
     const int iHandle = ::open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -121,9 +169,8 @@ TFileStream::~TFileStream() {
         ::unlink(sTempPath.c_str());
 }
 
-std::int64_t TFileStream::Read(void* pBuffer, std::int64_t iCount) {
+std::int64_t TFileStream::ReadThrough(char* pBytes, std::int64_t iCount) {
     std::int64_t iDone = 0;
-    auto* pBytes = static_cast<char*>(pBuffer);
     while (iFd >= 0 && iDone < iCount) {
         const ssize_t iGot = ::read(iFd, pBytes + iDone, static_cast<std::size_t>(iCount - iDone));
         if (iGot < 0 && errno == EINTR)
@@ -135,9 +182,8 @@ std::int64_t TFileStream::Read(void* pBuffer, std::int64_t iCount) {
     return iDone;
 }
 
-std::int64_t TFileStream::Write(const void* pBuffer, std::int64_t iCount) {
+std::int64_t TFileStream::WriteThrough(const char* pBytes, std::int64_t iCount) {
     std::int64_t iDone = 0;
-    const auto* pBytes = static_cast<const char*>(pBuffer);
     while (iFd >= 0 && iDone < iCount) {
         const ssize_t iPut = ::write(iFd, pBytes + iDone, static_cast<std::size_t>(iCount - iDone));
         if (iPut < 0 && errno == EINTR)
@@ -151,24 +197,96 @@ std::int64_t TFileStream::Write(const void* pBuffer, std::int64_t iCount) {
     return iDone;
 }
 
+bool TFileStream::FlushPending() {
+    const std::int64_t iPending = iBufferEnd;
+    iBufferEnd = 0;
+    if (iPending > 0)
+        WriteThrough(cBuffer.data(), iPending);
+    return !bWriteFailed;
+}
+
+std::int64_t TFileStream::Read(void* pBuffer, std::int64_t iCount) {
+    if (bWriting)
+        return 0; // the file is open for writing only
+    auto* pBytes = static_cast<char*>(pBuffer);
+    const auto iCapacity = static_cast<std::int64_t>(cBuffer.size());
+    std::int64_t iDone = 0;
+    while (iDone < iCount) {
+        if (iBufferPos == iBufferEnd) {
+            // A request as large as the buffer goes straight to the file.
+            if (iCount - iDone >= iCapacity)
+                return iDone + ReadThrough(pBytes + iDone, iCount - iDone);
+            iBufferPos = 0;
+            iBufferEnd = ReadThrough(cBuffer.data(), iCapacity);
+            if (iBufferEnd == 0)
+                break;
+        }
+        const std::int64_t iTaken = std::min(iCount - iDone, iBufferEnd - iBufferPos);
+        std::memcpy(pBytes + iDone, cBuffer.data() + iBufferPos, static_cast<std::size_t>(iTaken));
+        iBufferPos += iTaken;
+        iDone += iTaken;
+    }
+    return iDone;
+}
+
+std::int64_t TFileStream::Write(const void* pBuffer, std::int64_t iCount) {
+    if (iCount <= 0)
+        return 0;
+    // Once the file has refused bytes it cannot be finished; refusing the later ones too lets
+    // the writer hear of it at its next write.
+    if (!bWriting || iFd < 0 || bWriteFailed) {
+        bWriteFailed = true;
+        return 0;
+    }
+    const auto* pBytes = static_cast<const char*>(pBuffer);
+    const auto iCapacity = static_cast<std::int64_t>(cBuffer.size());
+    if (iBufferEnd + iCount > iCapacity && !FlushPending())
+        return 0;
+    // A write as large as the buffer goes straight to the file: copying it first gains nothing.
+    if (iCount >= iCapacity)
+        return WriteThrough(pBytes, iCount);
+    std::memcpy(cBuffer.data() + iBufferEnd, pBytes, static_cast<std::size_t>(iCount));
+    iBufferEnd += iCount;
+    return iCount;
+}
+
 bool TFileStream::Seek(std::int64_t iPosition) {
-    return iFd >= 0 && iPosition >= 0 && ::lseek(iFd, iPosition, SEEK_SET) == iPosition;
+    if (iFd < 0 || iPosition < 0)
+        return false;
+    if (bWriting)
+        FlushPending();
+    if (::lseek(iFd, iPosition, SEEK_SET) != iPosition)
+        return false;
+    // Bytes read ahead belong to the old position.
+    iBufferPos = 0;
+    iBufferEnd = 0;
+    return true;
 }
 
 std::int64_t TFileStream::Position() const {
-    return iFd >= 0 ? static_cast<std::int64_t>(::lseek(iFd, 0, SEEK_CUR)) : 0;
+    if (iFd < 0)
+        return 0;
+    const auto iAt = static_cast<std::int64_t>(::lseek(iFd, 0, SEEK_CUR));
+    if (iAt < 0)
+        return iAt;
+    // The file stands short of the bytes waiting to be written, or past those read ahead.
+    return bWriting ? iAt + iBufferEnd : iAt - (iBufferEnd - iBufferPos);
 }
 
 std::int64_t TFileStream::Size() const {
     struct stat sInfo {};
-    return iFd >= 0 && ::fstat(iFd, &sInfo) == 0 ? static_cast<std::int64_t>(sInfo.st_size) : 0;
+    if (iFd < 0 || ::fstat(iFd, &sInfo) != 0)
+        return 0;
+    const auto iOnDisk = static_cast<std::int64_t>(sInfo.st_size);
+    // Bytes waiting to be written may reach past the end on disk.
+    return bWriting ? std::max(iOnDisk, Position()) : iOnDisk;
 }
 
 bool TFileStream::Commit() {
     if (!bWriting || iFd < 0)
         return false;
     // Devices and pipes cannot be synced; their write errors were seen by Write.
-    const bool bFinished = !bWriteFailed && (sTempPath.empty() || ::fsync(iFd) == 0);
+    const bool bFinished = FlushPending() && (sTempPath.empty() || ::fsync(iFd) == 0);
     const bool bClosed = ::close(iFd) == 0;
     iFd = -1;
     if (!bFinished || !bClosed)

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Raised by WriteBuffer when the stream cannot take every byte (a full disk, a closed file);
@@ -33,31 +35,46 @@ public:
     void WriteBuffer(const void* pBuffer, std::int64_t iCount);
 };
 
-// A growable stream held in memory.
+// A growable stream held in memory. Its storage is grown with realloc, which moves a big block
+// by remapping it rather than copying: a big plot's records run to hundreds of megabytes.
 class TMemoryStream : public TByteStream {
 public:
     TMemoryStream() = default;
     explicit TMemoryStream(std::string_view sContent);
+    TMemoryStream(TMemoryStream&& cOther) noexcept;
+    TMemoryStream& operator=(TMemoryStream&& cOther) noexcept;
 
     std::int64_t Read(void* pBuffer, std::int64_t iCount) override;
     std::int64_t Write(const void* pBuffer, std::int64_t iCount) override;
     bool Seek(std::int64_t iPosition) override;
     std::int64_t Position() const override { return iPos; }
-    std::int64_t Size() const override { return static_cast<std::int64_t>(cBytes.size()); }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(iSize); }
 
+    // Appends iCount bytes and answers where they go, so that a writer can build a record in
+    // place; the position moves to the new end.
+    std::uint8_t* Extend(std::size_t iCount);
     // Empties the stream and moves to its start.
     void Clear();
-    const std::vector<std::uint8_t>& Bytes() const { return cBytes; }
-    std::string Text() const { return std::string(cBytes.begin(), cBytes.end()); }
+    std::span<const std::uint8_t> Bytes() const { return {pData.get(), iSize}; }
+    std::string Text() const { return std::string(Bytes().begin(), Bytes().end()); }
 
 private:
-    std::vector<std::uint8_t> cBytes;
+    struct SFree {
+        void operator()(std::uint8_t* p) const;
+    };
+    void Reserve(std::size_t iNeeded);
+
+    std::unique_ptr<std::uint8_t, SFree> pData;
+    std::size_t iSize = 0;
+    std::size_t iCapacity = 0;
     std::int64_t iPos = 0;
 };
 
 // A file on disk. Files opened for writing are written to a temporary file beside the target
 // and only take the target's place on Commit, so a failed or abandoned write never leaves a
-// half-written file where a good one stood.
+// half-written file where a good one stood. Reads and writes go through a buffer, so small ones
+// cost no system call each; a write the file refuses may therefore show only at a later write
+// or at Commit.
 class TFileStream : public TByteStream {
 public:
     // nullptr when the file cannot be opened.
@@ -88,10 +105,22 @@ public:
 private:
     TFileStream(int iHandle, std::string sPath, std::string sTempPath, bool bWriting);
 
+    // The file's own reads and writes, repeated until all iCount bytes are done or it stops;
+    // they answer how many were done. A short write marks the stream failed.
+    std::int64_t ReadThrough(char* pBytes, std::int64_t iCount);
+    std::int64_t WriteThrough(const char* pBytes, std::int64_t iCount);
+    // Writes the bytes waiting in the buffer; false once any write has failed.
+    bool FlushPending();
+
     int iFd;
     std::string sPath;
     std::string sTempPath; // the file written beside the target; empty when there is none
     bool bWriting;
     bool bWriteFailed = false;
     std::function<void()> fnBeforeCommit;
+    // Reading: the bytes read ahead, iBufferPos the next one to hand out. Writing: the bytes
+    // still to be written, from the start. Empty for a device or pipe written in place.
+    std::vector<char> cBuffer;
+    std::int64_t iBufferPos = 0;
+    std::int64_t iBufferEnd = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -13,8 +14,15 @@ constexpr char kLineFeed = 10;
 constexpr char kReturn = 13;
 constexpr char kCtrlZ = 26;
 
-bool IsLineStop(char chByte) {
-    return chByte == kReturn || chByte == kLineFeed || chByte == kCtrlZ;
+// The first line end or Ctrl-Z from pFrom on, or pEnd. *pEnd must be a zero byte: strcspn, which
+// compares many bytes at a time, stops at a zero as well, and one inside the text is passed over.
+const char* FindLineStop(const char* pFrom, const char* pEnd) {
+    static constexpr char kStops[] = {kReturn, kLineFeed, kCtrlZ, 0};
+    for (const char* p = pFrom;; ++p) {
+        p += std::strcspn(p, kStops);
+        if (p == pEnd || *p != 0)
+            return p;
+    }
 }
 
 std::string_view TrimBlanks(std::string_view sText) {
@@ -104,8 +112,8 @@ int TSequSource::ReadLineInto(std::string& sText, bool& bEnd) {
     }
     for (;;) {
         const char* pStart = cBuffer.data() + iPos;
-        const char* pStop = std::find_if(pStart, pStart + (iFill - iPos), IsLineStop);
-        sText.append(pStart, pStop);
+        const char* pStop = FindLineStop(pStart, cBuffer.data() + iFill);
+        sText.append(pStart, static_cast<std::size_t>(pStop - pStart));
         iPos += static_cast<int>(pStop - pStart);
         if (iPos < iFill) {
             if (*pStop != kCtrlZ)

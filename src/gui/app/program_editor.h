@@ -7,6 +7,7 @@
 #include <QString>
 
 class TLineNumberGutter;
+class TTextLoader;
 
 class TProgramEditor : public QPlainTextEdit {
     Q_OBJECT
@@ -16,7 +17,14 @@ public:
 
     // Replaces the text by a program's bytes, each byte one Latin-1 character; CR LF, a lone LF
     // and a lone CR each end a line. The load cannot be undone and leaves the text unmodified.
+    // A long program's first lines are there at once and the rest follows from the event loop,
+    // so that the window is live meanwhile; what the editor is asked for its whole text (saving,
+    // counting, appending, Ctrl+A, Ctrl+End) waits for the rest. Edits made before the rest is
+    // in cannot be undone.
     void LoadText(const QByteArray& cBytes);
+    // Puts the rest of a program still coming in into the text at once, for commands that read
+    // the whole text straight from the document (find, replace, print).
+    void FinishLoading();
     // The lines joined by CR LF, each character back to its byte: a CR LF file loaded and saved
     // comes back byte for byte.
     QByteArray SaveText() const;
@@ -39,7 +47,11 @@ protected:
 
 private:
     friend class TLineNumberGutter;
+    friend class TTextLoader;
 
+    // Inserts text after the last character. The caret and selection stay where they are; with
+    // bCaretFollows a caret standing at the end moves along and is shown later.
+    void InsertAtEnd(const QString& sText, bool bCaretFollows);
     void ShowCaretLater();
     void SetUpAppearance();
     int GutterWidth() const;
@@ -52,6 +64,7 @@ private:
     void RecolourChangedBlocks(int iFrom, int iCharsAdded);
 
     TLineNumberGutter* pGutter;
+    TTextLoader* pLoader;
     // A block is coloured when its user state equals this; raising it makes every block stale
     // at once, without touching a million of them.
     int iColourRevision = 0;

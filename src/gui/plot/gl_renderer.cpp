@@ -1,10 +1,19 @@
 #include "gl_renderer.h"
 
 #include "plot/gl_plot.h"
+#include "plot_layout.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
 
 namespace {
+
+template <class... FCalls>
+struct TOverloaded : FCalls... {
+    using FCalls::operator()...;
+};
 
 GLenum GLPrimitive(EPrimitive ePrimitive) {
     switch (ePrimitive) {
@@ -34,26 +43,93 @@ GLenum GLPolygonMode(EPolygonMode eMode) {
     return GL_FILL;
 }
 
+// The vertices of one primitive of a list mode, which may follow each other in one range; 0 for
+// the strip modes, whose ranges stay apart.
+int VerticesPerPrimitive(GLenum eMode) {
+    switch (eMode) {
+    case GL_POINTS:
+        return 1;
+    case GL_LINES:
+        return 2;
+    case GL_TRIANGLES:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// The byte the framebuffer keeps for a component that glColor gives as a float: clamped, then
+// scaled and rounded to the nearest, ties to even, as llvmpipe rounds. A byte read back as a
+// vertex colour is stored unchanged, so the picture is the same to the bit.
+std::uint8_t ColourByte(double dValue) {
+    const auto fValue = static_cast<float>(dValue);
+    if (!(fValue > 0))
+        return 0;
+    if (fValue >= 1)
+        return 255;
+    return static_cast<std::uint8_t>(std::nearbyint(fValue * 255.0f));
+}
+
+// The same bits: a strip goes on only from the very point the segment would have started at.
+bool SameFloat(float fA, float fB) {
+    return std::bit_cast<std::uint32_t>(fA) == std::bit_cast<std::uint32_t>(fB);
+}
+
 } // namespace
 
-// ---- Display lists ----
+// ---- Frames ----
 
-void TGLRenderer::BeginList() {
-    const GLuint iName = pGL->glGenLists(1);
-    cListNames.push_back(iName);
-    pGL->glNewList(iName, GL_COMPILE);
+void ResetPlotState(QOpenGLFunctions_2_1& cGL) {
+    cGL.glUseProgram(0);
+    cGL.glBindBuffer(GL_ARRAY_BUFFER, 0);
+    cGL.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    for (GLuint i = 0; i < 8; ++i)
+        cGL.glDisableVertexAttribArray(i);
+    cGL.glActiveTexture(GL_TEXTURE0);
+    cGL.glBindTexture(GL_TEXTURE_2D, 0);
+    for (const GLenum eCapability :
+         {GL_BLEND, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_TEXTURE_2D, GL_LIGHTING, GL_CULL_FACE,
+          GL_LINE_STIPPLE, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH})
+        cGL.glDisable(eCapability);
+    cGL.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    cGL.glDepthMask(GL_TRUE);
+    cGL.glDepthFunc(GL_LESS);
+    cGL.glEnable(GL_DEPTH_TEST);
+    cGL.glClearColor(1, 1, 1, 1);
+    cGL.glClearDepth(1);
 }
 
-void TGLRenderer::EndList() {
-    EndLines();
-    pGL->glEndList();
+void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SViewTransform& sView, double dDepthFactor,
+                    int iFramebufferHeight) {
+    ResetPlotState(cGL);
+    const SPlotProjection sProjection =
+        MakePlotProjection(sView, dDepthFactor, iFramebufferHeight);
+    const SGLViewport& sViewport = sProjection.sViewport;
+    const SOrthoBox& sBox = sProjection.sBox;
+    cGL.glViewport(sViewport.iX, sViewport.iY, sViewport.iWidth, sViewport.iHeight);
+    cGL.glMatrixMode(GL_PROJECTION);
+    cGL.glLoadIdentity();
+    cGL.glOrtho(sBox.dLeft, sBox.dRight, sBox.dBottom, sBox.dTop, sBox.dNear, sBox.dFar);
+
+    cGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cGL.glLineWidth(1);
+    cGL.glPointSize(1);
+    cGL.glColor3d(0, 0, 0);
+    cGL.glShadeModel(GL_FLAT);
+    cGL.glFrontFace(GL_CCW);
+    cGL.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+
+    cGL.glMatrixMode(GL_MODELVIEW);
+    cGL.glLoadIdentity();
+    if (sView.bRotated)
+        cGL.glRotated(-90, 0, 0, 1);
+    cGL.glRotated(sView.dElevation - 90, 1, 0, 0);
+    cGL.glRotated(-sView.dAzimuth, 0, 0, 1);
+    cGL.glTranslated(-sView.sRotationCentre.x, -sView.sRotationCentre.y,
+                     -sView.sRotationCentre.z);
 }
 
-void TGLRenderer::EndLines() {
-    if (bLinesOpen)
-        pGL->glEnd();
-    bLinesOpen = false;
-}
+// ---- Lists ----
 
 void TGLRenderer::CompileNewLists(TGLPlot& cPlot) {
     for (int iNumber = CompiledListCount() + 1; iNumber <= cPlot.DisplayListCount(); ++iNumber) {
@@ -74,88 +150,249 @@ EReplayEnd TGLRenderer::CompileRegeneration(TGLPlot& cPlot) {
     return eEnd;
 }
 
-void TGLRenderer::CallLists() {
-    for (const GLuint iName : cListNames)
-        pGL->glCallList(iName);
+void TGLRenderer::BeginList() {
+    cLists.emplace_back();
+    // Address space only: pages are taken as the vertices come.
+    cStaged.reserve(iChunkCapacity);
+}
+
+void TGLRenderer::EndList() {
+    CloseDraw();
+    if (!cStaged.empty())
+        UploadChunk(cStaged.size());
+    std::vector<SVertex>().swap(cStaged);
+}
+
+void TGLRenderer::DrawLists() {
+    if (cLists.empty())
+        return;
+    pGL->glEnableClientState(GL_VERTEX_ARRAY);
+    pGL->glEnableClientState(GL_COLOR_ARRAY);
+    std::size_t iBoundChunk = cChunkBuffers.size();
+    for (const std::vector<SStep>& cList : cLists)
+        for (const SStep& sStep : cList)
+            Play(sStep, iBoundChunk);
+    pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pGL->glDisableClientState(GL_COLOR_ARRAY);
+    pGL->glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void TGLRenderer::DeleteLists() {
-    for (const GLuint iName : cListNames)
-        pGL->glDeleteLists(iName, 1);
-    cListNames.clear();
+    if (!cChunkBuffers.empty())
+        pGL->glDeleteBuffers(static_cast<GLsizei>(cChunkBuffers.size()), cChunkBuffers.data());
+    cChunkBuffers.clear();
+    cLists.clear();
+    cRangeFirsts.clear();
+    cRangeCounts.clear();
+    std::vector<SVertex>().swap(cStaged);
+    bDrawOpen = false;
+    aColour = {0, 0, 0, 255};
+    bStippled = false;
+    bSmooth = false;
+}
+
+// ---- Compiling ----
+
+void TGLRenderer::AddState(const SStep& sStep) {
+    CloseDraw();
+    cLists.back().push_back(sStep);
+}
+
+void TGLRenderer::UseMode(GLenum eMode) {
+    if (bDrawOpen && sOpenDraw.eMode == eMode)
+        return;
+    CloseDraw();
+    sOpenDraw = {eMode, cChunkBuffers.size(), cRangeFirsts.size(), cRangeFirsts.size()};
+    bDrawOpen = true;
+}
+
+void TGLRenderer::CloseDraw() {
+    if (!bDrawOpen)
+        return;
+    bDrawOpen = false;
+    sOpenDraw.iEndRange = cRangeFirsts.size();
+    if (sOpenDraw.iEndRange > sOpenDraw.iFirstRange)
+        cLists.back().push_back(sOpenDraw);
+}
+
+void TGLRenderer::AddRange(GLint iFirst, GLsizei iCount) {
+    const int iPer = VerticesPerPrimitive(sOpenDraw.eMode);
+    const bool bJoins = iPer > 0 && cRangeFirsts.size() > sOpenDraw.iFirstRange &&
+                        cRangeFirsts.back() + cRangeCounts.back() == iFirst &&
+                        cRangeCounts.back() % iPer == 0 && iCount % iPer == 0;
+    if (bJoins) {
+        cRangeCounts.back() += iCount;
+        return;
+    }
+    cRangeFirsts.push_back(iFirst);
+    cRangeCounts.push_back(iCount);
+}
+
+bool TGLRenderer::ContinuesStrip(const SVertex& sVertex) const {
+    if (cRangeFirsts.size() == sOpenDraw.iFirstRange || cStaged.empty())
+        return false;
+    if (static_cast<std::size_t>(cRangeFirsts.back() + cRangeCounts.back()) != cStaged.size())
+        return false;
+    const SVertex& sLast = cStaged.back();
+    return SameFloat(sLast.fX, sVertex.fX) && SameFloat(sLast.fY, sVertex.fY) &&
+           SameFloat(sLast.fZ, sVertex.fZ) && (!bSmooth || sLast.aColour == sVertex.aColour);
+}
+
+bool TGLRenderer::BetweenSegments() const {
+    return iPrimitiveVertices == 0 ||
+           (ePrimitive == EPrimitive::Lines && iPrimitiveVertices % 2 == 0);
+}
+
+std::size_t TGLRenderer::FirstVertexToKeep() const {
+    if (!bSegments)
+        return iPrimitiveStart;
+    return BetweenSegments() ? cStaged.size() : cStaged.size() - 1;
+}
+
+void TGLRenderer::StartNewChunk(std::size_t iKeepFrom) {
+    // A cut strip keeps its last vertex in both chunks; another primitive moves whole.
+    const bool bCutStrip = bSegments && iKeepFrom < cStaged.size();
+    const std::vector<SVertex> cKept(cStaged.begin() + static_cast<std::ptrdiff_t>(iKeepFrom),
+                                     cStaged.end());
+    const GLenum eMode = sOpenDraw.eMode;
+    CloseDraw();
+    UploadChunk(bCutStrip ? cStaged.size() : iKeepFrom);
+    cStaged.assign(cKept.begin(), cKept.end());
+    UseMode(eMode);
+    iPrimitiveStart = 0;
+    if (bCutStrip)
+        AddRange(0, 1);
+}
+
+void TGLRenderer::UploadChunk(std::size_t iEnd) {
+    GLuint iBuffer = 0;
+    pGL->glGenBuffers(1, &iBuffer);
+    pGL->glBindBuffer(GL_ARRAY_BUFFER, iBuffer);
+    pGL->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(iEnd * sizeof(SVertex)),
+                      cStaged.data(), GL_STATIC_DRAW);
+    pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    cChunkBuffers.push_back(iBuffer);
+}
+
+// ---- Drawing ----
+
+void TGLRenderer::BindChunk(std::size_t iChunk) {
+    pGL->glBindBuffer(GL_ARRAY_BUFFER, cChunkBuffers[iChunk]);
+    pGL->glVertexPointer(3, GL_FLOAT, sizeof(SVertex), nullptr);
+    pGL->glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(SVertex),
+                        reinterpret_cast<const void*>(offsetof(SVertex, aColour)));
+}
+
+void TGLRenderer::Play(const SStep& sStep, std::size_t& iBoundChunk) {
+    std::visit(
+        TOverloaded{
+            [&](const SDraw& sDraw) {
+                if (sDraw.iChunk != iBoundChunk)
+                    BindChunk(sDraw.iChunk);
+                iBoundChunk = sDraw.iChunk;
+                const auto iRanges = static_cast<GLsizei>(sDraw.iEndRange - sDraw.iFirstRange);
+                if (iRanges == 1)
+                    pGL->glDrawArrays(sDraw.eMode, cRangeFirsts[sDraw.iFirstRange],
+                                      cRangeCounts[sDraw.iFirstRange]);
+                else
+                    pGL->glMultiDrawArrays(sDraw.eMode, &cRangeFirsts[sDraw.iFirstRange],
+                                           &cRangeCounts[sDraw.iFirstRange], iRanges);
+            },
+            [&](const SLineWidth& sWidth) { pGL->glLineWidth(sWidth.fPixels); },
+            [&](const SPointSize& sSize) { pGL->glPointSize(sSize.fPixels); },
+            [&](const SStipple& sStipple) {
+                if (!sStipple.bOn) {
+                    pGL->glDisable(GL_LINE_STIPPLE);
+                    return;
+                }
+                pGL->glLineStipple(sStipple.iFactor, sStipple.iPattern);
+                pGL->glEnable(GL_LINE_STIPPLE);
+            },
+            [&](const SShading& sShading) { pGL->glShadeModel(sShading.eModel); },
+            [&](const SCulling& sCulling) {
+                if (sCulling.bOn)
+                    pGL->glEnable(GL_CULL_FACE);
+                else
+                    pGL->glDisable(GL_CULL_FACE);
+            },
+            [&](const SFrontFace& sFace) { pGL->glFrontFace(sFace.eFace); },
+            [&](const SPolygonMode& sMode) { pGL->glPolygonMode(sMode.eFace, sMode.eMode); },
+        },
+        sStep);
 }
 
 // ---- Sink ----
 
-void TGLRenderer::BeginPrimitive(EPrimitive ePrimitive) {
-    bInLines = ePrimitive == EPrimitive::Lines;
-    if (bInLines && bLinesOpen)
-        return;
-    EndLines();
-    pGL->glBegin(GLPrimitive(ePrimitive));
-    bLinesOpen = bInLines;
-}
-
-void TGLRenderer::SetNormal(const GGLVertex& sNormal) {
-    pGL->glNormal3d(sNormal.x, sNormal.y, sNormal.z);
+void TGLRenderer::BeginPrimitive(EPrimitive eKind) {
+    ePrimitive = eKind;
+    bSegments = (eKind == EPrimitive::Lines || eKind == EPrimitive::LineStrip) && !bStippled;
+    iPrimitiveStart = cStaged.size();
+    iPrimitiveVertices = 0;
+    UseMode(bSegments ? GL_LINE_STRIP : GLPrimitive(eKind));
 }
 
 void TGLRenderer::AddVertex(const GGLVertex& sVertex) {
-    pGL->glVertex3d(sVertex.x, sVertex.y, sVertex.z);
+    const std::size_t iKeepFrom = FirstVertexToKeep();
+    // A primitive that cannot be cut and fills a chunk alone makes that chunk bigger.
+    if (cStaged.size() >= iChunkCapacity && iKeepFrom > 0)
+        StartNewChunk(iKeepFrom);
+    const SVertex sNew{static_cast<float>(sVertex.x), static_cast<float>(sVertex.y),
+                       static_cast<float>(sVertex.z), aColour};
+    if (!bSegments) {
+        cStaged.push_back(sNew);
+    } else if (!BetweenSegments()) {
+        cStaged.push_back(sNew);
+        ++cRangeCounts.back();
+    } else if (!ContinuesStrip(sNew)) {
+        AddRange(static_cast<GLint>(cStaged.size()), 1);
+        cStaged.push_back(sNew);
+    }
+    ++iPrimitiveVertices;
 }
 
 void TGLRenderer::EndPrimitive() {
-    if (!bInLines)
-        pGL->glEnd();
-    bInLines = false;
+    if (!bSegments && cStaged.size() > iPrimitiveStart)
+        AddRange(static_cast<GLint>(iPrimitiveStart),
+                 static_cast<GLsizei>(cStaged.size() - iPrimitiveStart));
 }
 
 void TGLRenderer::SetColour(double dRed, double dGreen, double dBlue, double dAlpha) {
-    EndLines();
-    pGL->glColor4d(dRed, dGreen, dBlue, dAlpha);
+    aColour = {ColourByte(dRed), ColourByte(dGreen), ColourByte(dBlue), ColourByte(dAlpha)};
 }
 
 void TGLRenderer::SetLineWidth(double dPixels) {
-    EndLines();
-    pGL->glLineWidth(static_cast<GLfloat>(dPixels));
+    AddState(SLineWidth{static_cast<GLfloat>(dPixels)});
 }
 
 void TGLRenderer::EnableLineStipple(int iFactor, std::uint16_t iPattern) {
-    EndLines();
+    bStippled = true;
     // OpenGL takes repeat factors of 1 to 256 only.
-    pGL->glLineStipple(std::clamp(iFactor, 1, 256), iPattern);
-    pGL->glEnable(GL_LINE_STIPPLE);
+    AddState(SStipple{true, std::clamp(iFactor, 1, 256), iPattern});
 }
 
 void TGLRenderer::DisableLineStipple() {
-    EndLines();
-    pGL->glDisable(GL_LINE_STIPPLE);
+    bStippled = false;
+    AddState(SStipple{false, 1, 0});
 }
 
 void TGLRenderer::SetPointSize(double dPixels) {
-    EndLines();
-    pGL->glPointSize(static_cast<GLfloat>(dPixels));
+    AddState(SPointSize{static_cast<GLfloat>(dPixels)});
 }
 
-void TGLRenderer::SetSmoothShading(bool bSmooth) {
-    EndLines();
-    pGL->glShadeModel(bSmooth ? GL_SMOOTH : GL_FLAT);
+void TGLRenderer::SetSmoothShading(bool bOn) {
+    bSmooth = bOn;
+    AddState(SShading{static_cast<GLenum>(bOn ? GL_SMOOTH : GL_FLAT)});
 }
 
 void TGLRenderer::SetCulling(bool bOn) {
-    EndLines();
-    if (bOn)
-        pGL->glEnable(GL_CULL_FACE);
-    else
-        pGL->glDisable(GL_CULL_FACE);
+    AddState(SCulling{bOn});
 }
 
 void TGLRenderer::SetFrontFace(bool bCounterClockwise) {
-    EndLines();
-    pGL->glFrontFace(bCounterClockwise ? GL_CCW : GL_CW);
+    AddState(SFrontFace{static_cast<GLenum>(bCounterClockwise ? GL_CCW : GL_CW)});
 }
 
 void TGLRenderer::SetPolygonMode(EPolygonFace eFace, EPolygonMode eMode) {
-    EndLines();
-    pGL->glPolygonMode(eFace == EPolygonFace::Front ? GL_FRONT : GL_BACK, GLPolygonMode(eMode));
+    AddState(SPolygonMode{static_cast<GLenum>(eFace == EPolygonFace::Front ? GL_FRONT : GL_BACK),
+                          GLPolygonMode(eMode)});
 }

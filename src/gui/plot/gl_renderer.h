@@ -1,35 +1,70 @@
-// The OpenGL side of the plot: the entity sink that turns replayed records into fixed-function
-// calls, and the display lists that hold them, one per batch of drawing, so that a view change
-// replays compiled lists instead of decoding the records again.
+// The OpenGL side of the plot: the entity sink that turns replayed records into vertex buffers
+// of floats, one list of draws per batch of drawing, so that a view change draws the buffers
+// again instead of decoding the records.
 #pragma once
 
 #include "plot/gl_entity_decoder.h"
 
 #include <QOpenGLFunctions_2_1>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <variant>
 #include <vector>
 
 class TGLPlot;
+struct SViewTransform;
 
+// ---- Frames ----
+
+// The fixed-function state every frame starts from, whatever the overlay's painter left.
+void ResetPlotState(QOpenGLFunctions_2_1& cGL);
+// A frame of the plot up to its first list: the state above, viewport, projection and
+// model-view that put each model point on the pixel sView gives it, on a framebuffer
+// iFramebufferHeight rows high, cleared buffers, line width and point size 1, black, flat
+// shading, counter-clockwise front faces, both faces filled.
+void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SViewTransform& sView, double dDepthFactor,
+                    int iFramebufferHeight);
+
+// ---- Renderer ----
+
+// Each vertex keeps the colour in force when it came, as immediate mode would, so a colour
+// change is no state change between draws: a tool path changes colour at every rapid, and
+// llvmpipe takes some microseconds over each change. Segments that go on from the last vertex
+// continue one strip, as long as nothing tells the two apart: no stipple (whose pattern starts
+// again with every separate segment) and flat shading or the same colour. Vertices are staged
+// in chunks of iChunkVertices and each full chunk goes to a buffer of its own, so the copy kept
+// in memory besides the buffers is one chunk at most, while a list is compiled.
 class TGLRenderer final : public TGLEntitySink {
 public:
-    // pFunctions belongs to the context that every call below needs current.
-    explicit TGLRenderer(QOpenGLFunctions_2_1* pFunctions) : pGL(pFunctions) {}
+    static constexpr std::size_t kChunkVertices = std::size_t{1} << 20;
 
-    // ---- Display lists ----
+    // pFunctions belongs to the context that every call below needs current.
+    explicit TGLRenderer(QOpenGLFunctions_2_1* pFunctions,
+                         std::size_t iChunkVertices = kChunkVertices)
+        : pGL(pFunctions), iChunkCapacity(iChunkVertices) {}
+
+    // ---- Lists ----
 
     // Compiles, in order, the plot's lists that have no compiled twin yet.
     void CompileNewLists(TGLPlot& cPlot);
     // Regenerates the whole entity list into list 1, in place of every list compiled so far.
     EReplayEnd CompileRegeneration(TGLPlot& cPlot);
-    void CallLists();
+    // The sink's calls between these two make one more list.
+    void BeginList();
+    void EndList();
+    // The lists in order, each from the state the one before left.
+    void DrawLists();
+    // Every list and buffer goes; the next list starts from a frame's state.
     void DeleteLists();
-    int CompiledListCount() const { return static_cast<int>(cListNames.size()); }
+    int CompiledListCount() const { return static_cast<int>(cLists.size()); }
 
     // ---- Sink ----
 
     void BeginPrimitive(EPrimitive ePrimitive) override;
-    void SetNormal(const GGLVertex& sNormal) override;
+    // Lighting is never on in the plot, so normals change nothing on the screen.
+    void SetNormal(const GGLVertex&) override {}
     void AddVertex(const GGLVertex& sVertex) override;
     void EndPrimitive() override;
     void SetColour(double dRed, double dGreen, double dBlue, double dAlpha) override;
@@ -42,19 +77,91 @@ public:
     void SetFrontFace(bool bCounterClockwise) override;
     void SetPolygonMode(EPolygonFace eFace, EPolygonMode eMode) override;
 
-    // Segments arrive one primitive each. Consecutive ones share one glBegin, which makes a
-    // list of a million segments one draw instead of a million. Any state change ends the run,
-    // a colour too: OpenGL takes one between glBegin and glEnd, but Mesa's display lists then
-    // draw the run in the wrong colours. Drawing outside a list ends the last run with this.
-    void EndLines();
-
 private:
-    // A new list name, opened in compile mode and kept as the next plot list.
-    void BeginList();
-    void EndList();
+    // The position as glVertex3d rounds it to floats; the colour as the framebuffer stores it.
+    struct SVertex {
+        float fX;
+        float fY;
+        float fZ;
+        std::array<std::uint8_t, 4> aColour;
+    };
+
+    // Ranges [iFirstRange, iEndRange) of the range tables, all in chunk iChunk.
+    struct SDraw {
+        GLenum eMode;
+        std::size_t iChunk;
+        std::size_t iFirstRange;
+        std::size_t iEndRange;
+    };
+    struct SLineWidth {
+        GLfloat fPixels;
+    };
+    struct SPointSize {
+        GLfloat fPixels;
+    };
+    struct SStipple {
+        bool bOn;
+        GLint iFactor;
+        GLushort iPattern;
+    };
+    struct SShading {
+        GLenum eModel;
+    };
+    struct SCulling {
+        bool bOn;
+    };
+    struct SFrontFace {
+        GLenum eFace;
+    };
+    struct SPolygonMode {
+        GLenum eFace;
+        GLenum eMode;
+    };
+    using SStep = std::variant<SDraw, SLineWidth, SPointSize, SStipple, SShading, SCulling,
+                               SFrontFace, SPolygonMode>;
+
+    // ---- Compiling ----
+
+    void AddState(const SStep& sStep);
+    // Draws with eMode go on in the open draw, or a new one opens.
+    void UseMode(GLenum eMode);
+    void CloseDraw();
+    void AddRange(GLint iFirst, GLsizei iCount);
+    // The vertex starts a segment by going on from the open strip's last vertex.
+    bool ContinuesStrip(const SVertex& sVertex) const;
+    // The next vertex of line segments starts a segment.
+    bool BetweenSegments() const;
+    // The first staged vertex that a new chunk must take along: those of a primitive that
+    // cannot be cut, or the last one, from which a cut strip goes on.
+    std::size_t FirstVertexToKeep() const;
+    void StartNewChunk(std::size_t iKeepFrom);
+    // The staged vertices before iEnd become the next chunk's buffer.
+    void UploadChunk(std::size_t iEnd);
+
+    // ---- Drawing ----
+
+    void Play(const SStep& sStep, std::size_t& iBoundChunk);
+    void BindChunk(std::size_t iChunk);
 
     QOpenGLFunctions_2_1* pGL;
-    std::vector<GLuint> cListNames; // the GL name of plot list k at k - 1
-    bool bInLines = false;          // between BeginPrimitive and EndPrimitive of segments
-    bool bLinesOpen = false;        // glBegin(GL_LINES) not yet ended
+    const std::size_t iChunkCapacity;
+
+    std::vector<GLuint> cChunkBuffers;
+    std::vector<std::vector<SStep>> cLists;
+    std::vector<GLint> cRangeFirsts;
+    std::vector<GLsizei> cRangeCounts;
+
+    // The state in force as the lists are drawn, from a frame's start, as far as compiling
+    // needs it.
+    std::array<std::uint8_t, 4> aColour{0, 0, 0, 255};
+    bool bStippled = false;
+    bool bSmooth = false;
+
+    std::vector<SVertex> cStaged; // of the chunk being filled
+    bool bDrawOpen = false;
+    SDraw sOpenDraw{};
+    EPrimitive ePrimitive = EPrimitive::Lines;
+    bool bSegments = false; // line segments that may continue and cut the open strip
+    std::size_t iPrimitiveStart = 0;
+    int iPrimitiveVertices = 0;
 };

@@ -16,7 +16,7 @@
 
 namespace {
 
-// Fixed-function OpenGL with display lists and line stipple; a 16-bit depth buffer.
+// Fixed-function OpenGL with vertex buffers and line stipple; a 16-bit depth buffer.
 QSurfaceFormat PlotSurfaceFormat() {
     QSurfaceFormat cFormat;
     cFormat.setRenderableType(QSurfaceFormat::OpenGL);
@@ -155,7 +155,7 @@ void TPlotViewWidget::UpdateHighlightRanges() {
     iMarksScanned = cMarks.size();
 }
 
-// Drawn over the compiled lists with the depth test off, so hidden moves show too, and inside a
+// Drawn over the plot's lists with the depth test off, so hidden moves show too, and inside a
 // pushed attribute state, so the overlay and the next frame find the state as the lists left it.
 void TPlotViewWidget::PaintHighlight() {
     UpdateHighlightRanges();
@@ -166,8 +166,11 @@ void TPlotViewWidget::PaintHighlight() {
     pGL->glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT |
                       GL_POINT_BIT | GL_POLYGON_BIT | GL_LIGHTING_BIT);
     pGL->glDisable(GL_DEPTH_TEST);
+    // Compiled for this frame only: a line's moves are few, and the marks may grow by the next.
+    TGLRenderer cHighlight(pGL);
+    cHighlight.BeginList();
     {
-        THighlightSink cSink(*pRenderer);
+        THighlightSink cSink(cHighlight);
         // A copy: the replay moves the transform's last point, which the plot's callers read.
         SViewTransform sView = cPlot.View();
         for (auto it = cHighlightRanges.begin(); it != cHighlightRanges.end();) {
@@ -180,8 +183,10 @@ void TPlotViewWidget::PaintHighlight() {
             // An unknown code was asked about once; the range is not replayed to ask again.
             it = eEnd == EReplayEnd::EndOfList ? std::next(it) : cHighlightRanges.erase(it);
         }
-        pRenderer->EndLines();
     }
+    cHighlight.EndList();
+    cHighlight.DrawLists();
+    cHighlight.DeleteLists();
     pGL->glPopAttrib();
 }
 
@@ -262,67 +267,20 @@ void TPlotViewWidget::paintGL() {
     if (bDraw) {
         GLRedraw();
     } else if (bFramebufferFresh) {
-        ResetGLState();
+        ResetPlotState(*pGL);
         pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     bFramebufferFresh = false;
     bPainting = false;
 }
 
-// The painter of the last overlay leaves its own state behind; every frame starts from the
-// same fixed-function state, so a redraw of unchanged lists gives the same picture.
-void TPlotViewWidget::ResetGLState() {
-    pGL->glUseProgram(0);
-    pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    pGL->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    for (GLuint i = 0; i < 8; ++i)
-        pGL->glDisableVertexAttribArray(i);
-    pGL->glActiveTexture(GL_TEXTURE0);
-    pGL->glBindTexture(GL_TEXTURE_2D, 0);
-    for (const GLenum eCapability :
-         {GL_BLEND, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_TEXTURE_2D, GL_LIGHTING, GL_CULL_FACE,
-          GL_LINE_STIPPLE, GL_LINE_SMOOTH, GL_POLYGON_SMOOTH})
-        pGL->glDisable(eCapability);
-    pGL->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    pGL->glDepthMask(GL_TRUE);
-    pGL->glDepthFunc(GL_LESS);
-    pGL->glEnable(GL_DEPTH_TEST);
-    pGL->glClearColor(1, 1, 1, 1);
-    pGL->glClearDepth(1);
-}
-
+// Every frame starts from the same state, whatever the last overlay's painter left, so a
+// redraw of unchanged lists gives the same picture.
 void TPlotViewWidget::GLRedraw() {
     cPlot.CloseDisplayList();
-    ResetGLState();
     pRenderer->CompileNewLists(cPlot);
-
-    const SViewTransform& sView = cPlot.View();
-    const SPlotProjection sProjection =
-        MakePlotProjection(sView, cPlot.DepthFactor(), FramebufferSize().height());
-    const SGLViewport& sViewport = sProjection.sViewport;
-    const SOrthoBox& sBox = sProjection.sBox;
-    pGL->glViewport(sViewport.iX, sViewport.iY, sViewport.iWidth, sViewport.iHeight);
-    pGL->glMatrixMode(GL_PROJECTION);
-    pGL->glLoadIdentity();
-    pGL->glOrtho(sBox.dLeft, sBox.dRight, sBox.dBottom, sBox.dTop, sBox.dNear, sBox.dFar);
-
-    pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    pGL->glLineWidth(1);
-    pGL->glPointSize(1);
-    pGL->glColor3d(0, 0, 0);
-    pGL->glShadeModel(GL_FLAT);
-    pGL->glFrontFace(GL_CCW);
-    pGL->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-
-    pGL->glMatrixMode(GL_MODELVIEW);
-    pGL->glLoadIdentity();
-    if (sView.bRotated)
-        pGL->glRotated(-90, 0, 0, 1);
-    pGL->glRotated(sView.dElevation - 90, 1, 0, 0);
-    pGL->glRotated(-sView.dAzimuth, 0, 0, 1);
-    pGL->glTranslated(-sView.sRotationCentre.x, -sView.sRotationCentre.y, -sView.sRotationCentre.z);
-
-    pRenderer->CallLists();
+    BeginPlotFrame(*pGL, cPlot.View(), cPlot.DepthFactor(), FramebufferSize().height());
+    pRenderer->DrawLists();
     PaintHighlight();
     pGL->glFlush();
     PaintOverlay();

@@ -1,6 +1,6 @@
 // The OpenGL surface of the plot window. It keeps the plot area of the view transform in step
-// with its size, compiles the plot's display lists when its context is current, and renders the
-// plot (GLRedraw): the OpenGL picture, then the overlay painted on top.
+// with its size, compiles the plot's display lists into vertex buffers when its context is
+// current, and renders the plot (GLRedraw): the OpenGL picture, then the overlay painted on top.
 #pragma once
 
 #include "plot/gl_plot.h"
@@ -69,7 +69,6 @@ protected:
 
 private:
     void GLRedraw();
-    void ResetGLState();
     void PaintHighlight();
     // Brings the highlight's byte ranges up to the marks recorded since the last paint.
     void UpdateHighlightRanges();

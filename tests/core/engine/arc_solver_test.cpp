@@ -317,4 +317,27 @@ TEST(ArcSolverTest, ChordsRunFromTheStartToTheEnd) {
     EXPECT_NEAR(ArcPathLength({0, 0, 0, 90, 4000}, 3), std::hypot(2 * std::numbers::pi, 3), 1e-12);
 }
 
+TEST(ArcSolverTest, TurnedChordPointsFollowTheArc) {
+    // A full circle far from the origin, a large radius and a small arc, both ways round: the
+    // points turned one from the other stay on the computed ones, and the ends are exact.
+    const SArcSolution aArcs[] = {{2.5e6, -1.2e6, -30, 330, 4000},
+                                  {0, 0, 10, 100, 9.9e8},
+                                  {123, 456, 44.5, 45.5, 1}};
+    std::vector<SArcPoint> cPoints;
+    for (const SArcSolution& sArc : aArcs)
+        for (const bool bClockwise : {false, true}) {
+            const int iCount = ArcChordCount(sArc);
+            ArcChordPoints(sArc, bClockwise, iCount, cPoints);
+            ASSERT_EQ(cPoints.size(), static_cast<std::size_t>(iCount) + 1);
+            for (int i = 0; i <= iCount; ++i) {
+                const SArcPoint sExpected = ArcChordPoint(sArc, bClockwise, i, iCount);
+                const double dScale =
+                    sArc.dRadius + std::abs(sArc.dCentre1) + std::abs(sArc.dCentre2);
+                const double dTolerance = (i == 0 || i == iCount) ? 0 : dScale * 1e-13;
+                EXPECT_NEAR(cPoints[i].d1, sExpected.d1, dTolerance) << sArc.dRadius << " " << i;
+                EXPECT_NEAR(cPoints[i].d2, sExpected.d2, dTolerance) << sArc.dRadius << " " << i;
+            }
+        }
+}
+
 } // namespace

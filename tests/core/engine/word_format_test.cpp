@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct SWordCase {
@@ -44,16 +46,24 @@ TEST(WordFormatTest, WritesEachKindInEachDialect) {
     SNCRules aRules[2];
     aRules[kMeldas].BuildRules(kMeldas, cReporter);
     aRules[kMarkCentury].BuildRules(kMarkCentury, cReporter);
-    for (const SWordCase& sCase : aCases)
-        EXPECT_EQ(FormatWord(sCase.cLetter, sCase.iValue, sCase.bCoordinate, sCase.iMinDigits,
-                             aRules[sCase.iType]),
-                  sCase.pExpected)
-            << sCase.cLetter << sCase.iValue;
+    for (const SWordCase& sCase : aCases) {
+        // After other text, which the word leaves as it was.
+        for (const std::string sBefore : {"", "X0 "}) {
+            std::string sText = sBefore;
+            AppendWordText(sText, sCase.cLetter, sCase.iValue, sCase.bCoordinate,
+                           sCase.iMinDigits, aRules[sCase.iType]);
+            EXPECT_EQ(sText, sBefore + sCase.pExpected) << sCase.cLetter << sCase.iValue;
+        }
+    }
 }
 
 TEST(WordFormatTest, PadsNegativeNumbersAfterTheSign) {
-    EXPECT_EQ(FormatIntegerNumber(-5, 2), "-05");
-    EXPECT_EQ(FormatFixedDigitNumber(-1000, 7), "-0001");
+    std::string sInteger;
+    AppendIntegerNumber(sInteger, -5, 2);
+    EXPECT_EQ(sInteger, "-05");
+    std::string sFixed;
+    AppendFixedDigitNumber(sFixed, -1000, 7);
+    EXPECT_EQ(sFixed, "-0001");
 }
 
 } // namespace

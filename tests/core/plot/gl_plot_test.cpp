@@ -67,7 +67,8 @@ TEST(GLPlotRecords, RecordedListIsByteExact) {
         " 50 53  00 00 00 00 00 00 00 C0"
         " 50 54  01 00 00 00  00 00 00 00 00 00 E0 3F  00 00 00 00 00 00 00 00"
         "        00 00 00 00 00 00 00 00");
-    EXPECT_EQ(cPlot.GLEntities().Bytes(), cExpected);
+    EXPECT_EQ(std::vector(cPlot.GLEntities().Bytes().begin(), cPlot.GLEntities().Bytes().end()),
+              cExpected);
     EXPECT_EQ(cPlot.NonGLEntities().Size(), 0);
 }
 

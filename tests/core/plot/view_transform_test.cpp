@@ -25,7 +25,7 @@ void ExpectNear(const SPoint3& sActual, const SPoint3& sExpected, double dTolera
 std::vector<std::uint8_t> StreamForm(const SViewTransform& sView) {
     TMemoryStream cStream;
     sView.WriteToStream(cStream);
-    return cStream.Bytes();
+    return {cStream.Bytes().begin(), cStream.Bytes().end()};
 }
 
 // A view that is neither the default nor any standard one.
@@ -375,7 +375,7 @@ TEST(ViewTransformStreamTest, OtherTagShowsTheBoxAndLeavesTheViewAsItWas) {
     TFakePlatform cPlatform;
     TMemoryStream cStream;
     TurnedZoomedPannedView().WriteToStream(cStream);
-    std::vector<std::uint8_t> cBytes = cStream.Bytes();
+    std::vector<std::uint8_t> cBytes(cStream.Bytes().begin(), cStream.Bytes().end());
     cBytes[4 + 18] = '2'; // "SViewTransform00002"
     TMemoryStream cAltered(
         std::string_view(reinterpret_cast<const char*>(cBytes.data()), cBytes.size()));

@@ -1,5 +1,6 @@
 #include "util/byte_stream.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -49,6 +50,32 @@ TEST(MemoryStreamTest, ReadsWritesSeeksAndGrows) {
     EXPECT_FALSE(cStream.Seek(-1));
     ASSERT_TRUE(cStream.Seek(100)); // reading beyond the end delivers nothing
     EXPECT_EQ(cStream.Read(aBuf, 8), 0);
+}
+
+TEST(MemoryStreamTest, GapsReadAsZerosAndAppendsGoToTheEnd) {
+    TMemoryStream cStream("ab");
+    ASSERT_TRUE(cStream.Seek(4));
+    cStream.WriteBuffer("c", 1);
+    EXPECT_EQ(cStream.Text(), std::string("ab\0\0c", 5));
+    ASSERT_TRUE(cStream.Seek(1));
+    std::memcpy(cStream.Extend(2), "de", 2);
+    EXPECT_EQ(cStream.Text(), std::string("ab\0\0cde", 7));
+    EXPECT_EQ(cStream.Position(), 7);
+
+    // Many small appends through several growths keep every byte in order.
+    std::string sExpected = cStream.Text();
+    for (int i = 0; i < 300000; ++i) {
+        const char c = static_cast<char>('a' + i % 26);
+        *cStream.Extend(1) = static_cast<std::uint8_t>(c);
+        sExpected += c;
+    }
+    EXPECT_EQ(cStream.Text(), sExpected);
+
+    TMemoryStream cMoved = std::move(cStream);
+    EXPECT_EQ(cMoved.Size(), static_cast<std::int64_t>(sExpected.size()));
+    EXPECT_EQ(cStream.Size(), 0); // NOLINT(bugprone-use-after-move): a moved-from stream is empty
+    cStream.WriteBuffer("x", 1);
+    EXPECT_EQ(cStream.Text(), "x");
 }
 
 TEST_F(FileStreamTest, CommitReplacesTargetAndReadsBack) {

@@ -133,7 +133,7 @@ TEST(RecordIoTest, EncodesEveryFieldByteForByteAndReadsItBack) {
         SCOPED_TRACE(sCase.sName);
         TMemoryStream cStream;
         sCase.fnWrite(cStream);
-        EXPECT_EQ(cStream.Bytes(), sCase.cBytes);
+        EXPECT_EQ(TBytes(cStream.Bytes().begin(), cStream.Bytes().end()), sCase.cBytes);
         cStream.Seek(0);
         EXPECT_TRUE(sCase.fnReadsBack(cStream));
         EXPECT_EQ(cStream.Position(), cStream.Size());
@@ -221,7 +221,7 @@ TEST(RecordIoTest, EmptyStreamBlockIsEightZeroBytesAndCopiesOutToNothing) {
     TMemoryStream cEmpty;
     TMemoryStream cFile;
     CopyInStream(cEmpty, cFile);
-    EXPECT_EQ(cFile.Bytes(), TBytes(8, 0));
+    EXPECT_EQ(TBytes(cFile.Bytes().begin(), cFile.Bytes().end()), TBytes(8, 0));
     cFile.Seek(0);
     TMemoryStream cTarget;
     CopyOutStream(cTarget, cFile);

@@ -1,0 +1,315 @@
+// desktop_bench FILE [PART...]: the desktop program's real windows with a big program FILE (e.g.
+// 1,000,000 lines from generate_program). FILE is always opened in the main window's editor:
+// timed up to the editor painted and the event loop free, and up to the whole program in the
+// editor. The other parts, all of them unless some are named:
+//   messages  100,000 messages into the check window's list: from a check run of a program each
+//             of whose lines gives one, and arriving one by one over a 3 s run; the whole time
+//             and the longest gap between turns of the event loop (a 1 ms timer's heartbeat)
+//   typing    keystrokes at the editor's start, middle and end, each up to its repaint
+//   check     "Check and Draw" of the editor's program with the plot, up to the plot window's
+//             first frame; then the typing again, with the plot window showing the program
+// Run it under a display, e.g.
+//   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x1024x24' ./desktop_bench big.nc
+#include "app/check_form.h"
+#include "app/main_form.h"
+#include "app/program_editor.h"
+#include "app/varnet_application.h"
+#include "plot/gl_vyra.h"
+#include "plot/plot_view_widget.h"
+#include "util/message_list.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <qtestkeyboard.h>
+#include <qtestsupport_widgets.h>
+#include <string>
+
+namespace {
+
+constexpr int kMessages = 100000;
+constexpr qint64 kGiveUpMs = 120000;
+// The check's own work per message when they arrive one by one: 100,000 take 3 s.
+constexpr qint64 kWorkPerMessageNs = 30000;
+
+double MsSince(const QElapsedTimer& cTimer) {
+    return cTimer.nsecsElapsed() / 1e6;
+}
+
+void Report(const std::string& sWhat, double dMs) {
+    std::printf("%-58s %8.1f ms\n", sWhat.c_str(), dMs);
+}
+
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int iPaints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint)
+            ++iPaints;
+        return false;
+    }
+};
+
+// Runs the event loop until fnDone says so; false when it never did.
+bool ProcessUntil(const std::function<bool()>& fnDone) {
+    QElapsedTimer cTimer;
+    cTimer.start();
+    while (!fnDone()) {
+        if (cTimer.elapsed() > kGiveUpMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Runs the event loop until the widget has painted once more and the events then waiting are
+// done.
+bool ProcessUntilPainted(QWidget* pWidget) {
+    TPaintCounter cCounter(pWidget);
+    const bool bPainted = ProcessUntil([&] { return cCounter.iPaints > 0; });
+    QCoreApplication::processEvents();
+    return bPainted;
+}
+
+// The longest time between two turns of the event loop while it runs, seen by a timer that
+// asks to fire every millisecond.
+class THeartbeat {
+public:
+    THeartbeat() {
+        cTimer.setTimerType(Qt::PreciseTimer);
+        cTimer.setInterval(1);
+        QObject::connect(&cTimer, &QTimer::timeout, [this] {
+            dLongestMs = std::max(dLongestMs, MsSince(cSinceBeat));
+            cSinceBeat.restart();
+        });
+        dLongestMs = 0;
+        cSinceBeat.start();
+        cTimer.start();
+    }
+    double LongestMs() const { return std::max(dLongestMs, MsSince(cSinceBeat)); }
+
+private:
+    QTimer cTimer;
+    QElapsedTimer cSinceBeat;
+    double dLongestMs;
+};
+
+QPushButton* StartButton(TNCCheckF1& cCheck) {
+    return cCheck.findChild<QPushButton*>(QStringLiteral("btnStart"));
+}
+
+// ---- messages ----
+
+// Runs the event loop until the list has all the messages and has painted its last one.
+bool ProcessUntilListed(TNCCheckF1& cCheck) {
+    auto* pList = cCheck.findChild<QListView*>(QStringLiteral("lbxErrorList"));
+    const int iCount = cCheck.GetErrorList()->Count();
+    if (!ProcessUntil([&] { return pList->model()->rowCount() == iCount; }))
+        return false;
+    pList->scrollToBottom();
+    return ProcessUntilPainted(pList->viewport());
+}
+
+// A check run of a program each of whose lines gives a message, its plot box cleared so that
+// only the list is timed.
+bool TimeMessagesOfARun(TNCCheckF1& cCheck, const QString& sFolder) {
+    const QString sPath = sFolder + QStringLiteral("/messages.nc");
+    QFile cFile(sPath);
+    if (!cFile.open(QIODevice::WriteOnly))
+        return false;
+    cFile.write("%\r\n");
+    for (int i = 1; i <= kMessages; ++i)
+        cFile.write(QStringLiteral("N%1 G99\r\n").arg(i).toLatin1()); // "Repeating G99"
+    cFile.close();
+
+    cCheck.SetCheckMode();
+    if (!cCheck.SetFileSource(sPath))
+        return false;
+    cCheck.ShowCheckWindow();
+    if (!QTest::qWaitForWindowExposed(&cCheck))
+        return false;
+    cCheck.findChild<QCheckBox*>(QStringLiteral("chkbxPlot"))->setChecked(false);
+
+    const THeartbeat cHeartbeat;
+    QElapsedTimer cTimer;
+    cTimer.start();
+    StartButton(cCheck)->click();
+    const double dRunMs = MsSince(cTimer);
+    if (!ProcessUntilListed(cCheck))
+        return false;
+    std::printf("messages of the run %d\n", cCheck.GetErrorList()->Count());
+    Report("messages of a run: run finished", dRunMs);
+    Report("messages of a run: the last one painted", MsSince(cTimer));
+    Report("messages of a run: longest gap between event loop turns", cHeartbeat.LongestMs());
+    return true;
+}
+
+// The messages arriving one by one between stretches of the check's work, with the event loop
+// turned as the engine turns it, once per line: the time beyond that work is the list's.
+bool TimeMessagesArriving(TNCCheckF1& cCheck) {
+    TMessageList& cList = *cCheck.GetErrorList();
+    cCheck.SetErrorListMode();
+    const THeartbeat cHeartbeat;
+    QElapsedTimer cTimer;
+    cTimer.start();
+    for (int i = 1; i <= kMessages; ++i) {
+        cList.Add("Warning for line " + std::to_string(i) + ": Repeating G99");
+        QElapsedTimer cWork;
+        cWork.start();
+        while (cWork.nsecsElapsed() < kWorkPerMessageNs)
+            Platform().ProcessEvents();
+    }
+    if (!ProcessUntilListed(cCheck))
+        return false;
+    const double dWorkMs = kMessages * kWorkPerMessageNs / 1e6;
+    Report("messages arriving over a 3 s run: time beyond its work", MsSince(cTimer) - dWorkMs);
+    Report("messages arriving: longest gap between event loop turns", cHeartbeat.LongestMs());
+    return true;
+}
+
+bool TimeMessages(TMainForm& cForm) {
+    const QTemporaryDir cDir;
+    TNCCheckF1& cCheck = *cForm.NCCheckF1();
+    return TimeMessagesOfARun(cCheck, cDir.path()) && TimeMessagesArriving(cCheck);
+}
+
+// ---- open ----
+
+bool TimeOpening(TMainForm& cForm, const QString& sPath) {
+    TProgramEditor& cEditor = *cForm.Editor();
+    const THeartbeat cHeartbeat;
+    QElapsedTimer cTimer;
+    cTimer.start();
+    if (!cForm.OpenProgram(sPath))
+        return false;
+    const double dOpenMs = MsSince(cTimer);
+    if (!ProcessUntilPainted(cEditor.viewport()))
+        return false;
+    const double dShownMs = MsSince(cTimer);
+    const int iLines = cEditor.LineCount(); // the whole program, once it is all there
+    std::printf("lines in the editor %d\n", iLines);
+    Report("open: OpenProgram returned", dOpenMs);
+    Report("open: editor painted, event loop free", dShownMs);
+    Report("open: the whole program in the editor", MsSince(cTimer));
+    Report("open: longest gap between event loop turns", cHeartbeat.LongestMs());
+    return true;
+}
+
+// ---- typing ----
+
+// Keystrokes at a place in the text: a word, a line end and two backspaces, each timed up to
+// the editor's repaint.
+bool TimeTypingAt(TProgramEditor& cEditor, const std::string& sWhere, int iBlock,
+                  QTextCursor::MoveOperation eMove) {
+    QTextCursor cCursor(cEditor.document()->findBlockByNumber(iBlock));
+    cCursor.movePosition(eMove);
+    cEditor.setTextCursor(cCursor);
+    cEditor.ensureCursorVisible();
+    if (!ProcessUntilPainted(cEditor.viewport()))
+        return false;
+
+    const Qt::Key aKeys[] = {Qt::Key_G, Qt::Key_1, Qt::Key_Space, Qt::Key_X,         Qt::Key_5,
+                             Qt::Key_Return, Qt::Key_Y, Qt::Key_Backspace, Qt::Key_Backspace};
+    double dTotalMs = 0;
+    double dLongestMs = 0;
+    for (const Qt::Key eKey : aKeys) {
+        QElapsedTimer cTimer;
+        cTimer.start();
+        QTest::keyClick(&cEditor, eKey);
+        if (!ProcessUntilPainted(cEditor.viewport()))
+            return false;
+        const double dMs = MsSince(cTimer);
+        dTotalMs += dMs;
+        dLongestMs = std::max(dLongestMs, dMs);
+    }
+    Report(sWhere + ": mean", dTotalMs / std::size(aKeys));
+    Report(sWhere + ": longest", dLongestMs);
+    return true;
+}
+
+bool TimeTyping(TProgramEditor& cEditor, const char* pWhen) {
+    const int iLast = cEditor.document()->blockCount() - 1;
+    const std::string sKeys = std::string("keystroke ") + pWhen + " at the ";
+    const bool bDone =
+        TimeTypingAt(cEditor, sKeys + "start", 0, QTextCursor::StartOfBlock) &&
+        TimeTypingAt(cEditor, sKeys + "middle", iLast / 2, QTextCursor::EndOfBlock) &&
+        TimeTypingAt(cEditor, sKeys + "end", iLast, QTextCursor::EndOfBlock);
+    // Nothing to save: the typing was for timing only.
+    cEditor.document()->setModified(false);
+    return bDone;
+}
+
+// ---- check ----
+
+// "Check and Draw" of the editor's program: the run started with the window's button, up to
+// the plot window's first frame after it.
+bool TimeCheckAndDraw(TMainForm& cForm) {
+    cForm.CheckAndDraw();
+    TNCCheckF1& cCheck = *cForm.NCCheckF1();
+    if (!QTest::qWaitForWindowExposed(&cCheck))
+        return false;
+    bool bFrame = false;
+    const QMetaObject::Connection cFrames = QObject::connect(
+        cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { bFrame = true; });
+    QElapsedTimer cTimer;
+    cTimer.start();
+    StartButton(cCheck)->click();
+    const double dRunMs = MsSince(cTimer);
+    bFrame = false; // frames of the plot before the run do not count
+    const bool bShown = ProcessUntil([&] { return bFrame; });
+    QObject::disconnect(cFrames);
+    if (!bShown)
+        return false;
+    std::printf("messages of the check %d\n", cCheck.GetErrorList()->Count());
+    Report("check and draw: run finished", dRunMs);
+    Report("check and draw: plot window shows the path", MsSince(cTimer));
+    return true;
+}
+
+bool Wanted(const QStringList& cParts, const char* pPart) {
+    return cParts.isEmpty() || cParts.contains(QLatin1String(pPart));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TVarnetApplication cApp(argc, argv);
+    QStringList cParts = QCoreApplication::arguments().mid(1);
+    if (cParts.isEmpty()) {
+        std::fputs("usage: desktop_bench FILE [messages|typing|check...]\n", stderr);
+        return 2;
+    }
+    const QString sPath = cParts.takeFirst();
+    // A blinking caret would paint between the keystrokes.
+    QApplication::setCursorFlashTime(0);
+
+    TMainForm cForm;
+    cForm.show();
+    if (!QTest::qWaitForWindowExposed(&cForm)) {
+        std::fputs("the main window was not shown\n", stderr);
+        return 1;
+    }
+    TProgramEditor& cEditor = *cForm.Editor();
+    const bool bDone = (!Wanted(cParts, "messages") || TimeMessages(cForm)) &&
+                       TimeOpening(cForm, sPath) &&
+                       (!Wanted(cParts, "typing") || TimeTyping(cEditor, "(plot hidden)")) &&
+                       (!Wanted(cParts, "check") ||
+                        (TimeCheckAndDraw(cForm) && TimeTyping(cEditor, "(plot shown)")));
+    if (!bDone) {
+        std::fputs("a step did not finish\n", stderr);
+        return 1;
+    }
+    return 0;
+}
