@@ -1,11 +1,13 @@
 // desktop_bench FILE [PART...]: the desktop program's real windows with a big program FILE (e.g.
 // 1,000,000 lines from generate_program). FILE is always opened in the main window's editor:
 // timed up to the editor painted and the event loop free, and up to the whole program in the
-// editor. The other parts, all of them unless some are named:
+// editor, with the longest gap between turns of the event loop (a 1 ms timer's heartbeat) in
+// between. The other parts, all of them unless some are named:
 //   messages  100,000 messages into the check window's list: from a check run of a program each
-//             of whose lines gives one, and arriving one by one over a 3 s run; the whole time
-//             and the longest gap between turns of the event loop (a 1 ms timer's heartbeat)
-//   typing    keystrokes at the editor's start, middle and end, each up to its repaint
+//             of whose lines gives one, and arriving one by one over a 3 s run; the time taken
+//             and the longest gap between turns of the event loop
+//   typing    keystrokes at the editor's start while the program comes in, then at its start,
+//             middle and end, each up to its repaint
 //   check     "Check and Draw" of the editor's program with the plot, up to the plot window's
 //             first frame; then the typing again, with the plot window showing the program
 // Run it under a display, e.g.
@@ -74,13 +76,10 @@ bool ProcessUntil(const std::function<bool()>& fnDone) {
     return true;
 }
 
-// Runs the event loop until the widget has painted once more and the events then waiting are
-// done.
+// Runs the event loop until the widget has painted once more.
 bool ProcessUntilPainted(QWidget* pWidget) {
     TPaintCounter cCounter(pWidget);
-    const bool bPainted = ProcessUntil([&] { return cCounter.iPaints > 0; });
-    QCoreApplication::processEvents();
-    return bPainted;
+    return ProcessUntil([&] { return cCounter.iPaints > 0; });
 }
 
 // The longest time between two turns of the event loop while it runs, seen by a timer that
@@ -156,25 +155,27 @@ bool TimeMessagesOfARun(TNCCheckF1& cCheck, const QString& sFolder) {
     return true;
 }
 
-// The messages arriving one by one between stretches of the check's work, with the event loop
-// turned as the engine turns it, once per line: the time beyond that work is the list's.
+// The messages arriving one by one, each after a stretch of the check's work, with the event
+// loop turned as the engine turns it, once per line. The time in those turns is the list's
+// (and the heartbeat's).
 bool TimeMessagesArriving(TNCCheckF1& cCheck) {
     TMessageList& cList = *cCheck.GetErrorList();
     cCheck.SetErrorListMode();
     const THeartbeat cHeartbeat;
-    QElapsedTimer cTimer;
-    cTimer.start();
+    qint64 iEventsNs = 0;
     for (int i = 1; i <= kMessages; ++i) {
         cList.Add("Warning for line " + std::to_string(i) + ": Repeating G99");
-        QElapsedTimer cWork;
-        cWork.start();
-        while (cWork.nsecsElapsed() < kWorkPerMessageNs)
-            Platform().ProcessEvents();
+        QElapsedTimer cTimer;
+        cTimer.start();
+        while (cTimer.nsecsElapsed() < kWorkPerMessageNs) {
+        }
+        cTimer.restart();
+        Platform().ProcessEvents();
+        iEventsNs += cTimer.nsecsElapsed();
     }
     if (!ProcessUntilListed(cCheck))
         return false;
-    const double dWorkMs = kMessages * kWorkPerMessageNs / 1e6;
-    Report("messages arriving over a 3 s run: time beyond its work", MsSince(cTimer) - dWorkMs);
+    Report("messages arriving over a 3 s run: time in the event loop", iEventsNs / 1e6);
     Report("messages arriving: longest gap between event loop turns", cHeartbeat.LongestMs());
     return true;
 }
@@ -185,29 +186,7 @@ bool TimeMessages(TMainForm& cForm) {
     return TimeMessagesOfARun(cCheck, cDir.path()) && TimeMessagesArriving(cCheck);
 }
 
-// ---- open ----
-
-bool TimeOpening(TMainForm& cForm, const QString& sPath) {
-    TProgramEditor& cEditor = *cForm.Editor();
-    const THeartbeat cHeartbeat;
-    QElapsedTimer cTimer;
-    cTimer.start();
-    if (!cForm.OpenProgram(sPath))
-        return false;
-    const double dOpenMs = MsSince(cTimer);
-    if (!ProcessUntilPainted(cEditor.viewport()))
-        return false;
-    const double dShownMs = MsSince(cTimer);
-    const int iLines = cEditor.LineCount(); // the whole program, once it is all there
-    std::printf("lines in the editor %d\n", iLines);
-    Report("open: OpenProgram returned", dOpenMs);
-    Report("open: editor painted, event loop free", dShownMs);
-    Report("open: the whole program in the editor", MsSince(cTimer));
-    Report("open: longest gap between event loop turns", cHeartbeat.LongestMs());
-    return true;
-}
-
-// ---- typing ----
+// ---- open and typing ----
 
 // Keystrokes at a place in the text: a word, a line end and two backspaces, each timed up to
 // the editor's repaint.
@@ -234,6 +213,8 @@ bool TimeTypingAt(TProgramEditor& cEditor, const std::string& sWhere, int iBlock
         dTotalMs += dMs;
         dLongestMs = std::max(dLongestMs, dMs);
     }
+    // Nothing to save: the typing is for timing only.
+    cEditor.document()->setModified(false);
     Report(sWhere + ": mean", dTotalMs / std::size(aKeys));
     Report(sWhere + ": longest", dLongestMs);
     return true;
@@ -242,13 +223,36 @@ bool TimeTypingAt(TProgramEditor& cEditor, const std::string& sWhere, int iBlock
 bool TimeTyping(TProgramEditor& cEditor, const char* pWhen) {
     const int iLast = cEditor.document()->blockCount() - 1;
     const std::string sKeys = std::string("keystroke ") + pWhen + " at the ";
-    const bool bDone =
-        TimeTypingAt(cEditor, sKeys + "start", 0, QTextCursor::StartOfBlock) &&
-        TimeTypingAt(cEditor, sKeys + "middle", iLast / 2, QTextCursor::EndOfBlock) &&
-        TimeTypingAt(cEditor, sKeys + "end", iLast, QTextCursor::EndOfBlock);
-    // Nothing to save: the typing was for timing only.
-    cEditor.document()->setModified(false);
-    return bDone;
+    return TimeTypingAt(cEditor, sKeys + "start", 0, QTextCursor::StartOfBlock) &&
+           TimeTypingAt(cEditor, sKeys + "middle", iLast / 2, QTextCursor::EndOfBlock) &&
+           TimeTypingAt(cEditor, sKeys + "end", iLast, QTextCursor::EndOfBlock);
+}
+
+// With bTyping, keystrokes at the start while the rest of the program comes in.
+bool TimeOpening(TMainForm& cForm, const QString& sPath, bool bTyping) {
+    TProgramEditor& cEditor = *cForm.Editor();
+    QElapsedTimer cTimer;
+    cTimer.start();
+    if (!cForm.OpenProgram(sPath))
+        return false;
+    const double dOpenMs = MsSince(cTimer);
+    if (!ProcessUntilPainted(cEditor.viewport()))
+        return false;
+    QCoreApplication::processEvents();
+    const double dShownMs = MsSince(cTimer);
+    const THeartbeat cHeartbeat;
+    if (bTyping &&
+        !TimeTypingAt(cEditor, "keystroke while the rest comes in, at the start", 0,
+                      QTextCursor::StartOfBlock))
+        return false;
+    if (!ProcessUntil([&] { return !cEditor.Loading(); }))
+        return false;
+    std::printf("lines in the editor %d\n", cEditor.LineCount());
+    Report("open: OpenProgram returned", dOpenMs);
+    Report("open: editor painted, event loop free", dShownMs);
+    Report("open: the whole program in the editor", MsSince(cTimer));
+    Report("open: longest gap between event loop turns after the paint", cHeartbeat.LongestMs());
+    return true;
 }
 
 // ---- check ----
@@ -303,7 +307,7 @@ int main(int argc, char** argv) {
     }
     TProgramEditor& cEditor = *cForm.Editor();
     const bool bDone = (!Wanted(cParts, "messages") || TimeMessages(cForm)) &&
-                       TimeOpening(cForm, sPath) &&
+                       TimeOpening(cForm, sPath, Wanted(cParts, "typing")) &&
                        (!Wanted(cParts, "typing") || TimeTyping(cEditor, "(plot hidden)")) &&
                        (!Wanted(cParts, "check") ||
                         (TimeCheckAndDraw(cForm) && TimeTyping(cEditor, "(plot shown)")));

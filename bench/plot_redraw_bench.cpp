@@ -4,13 +4,18 @@
 // is a tool path of SEGMENTS short moves (1,000,000 by default) or the plot that a check of the
 // NC program PROGRAM records. Run it under a display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x1024x24' ./plot_redraw_bench
-// Every frame is timed up to a read-back of its framebuffer, which waits for the renderer; the
-// read-back of an empty frame of the same surface is taken off. The renderer's memory is the
-// growth of the resident memory while the first redraw compiles the records.
+// Every frame is timed up to a read-back of its framebuffer, which waits for the renderer (the
+// floor's frame ends in glFinish as well); the read-back of an empty frame of the same surface
+// is taken off. The renderer's memory is what its lists hold, in buffers and tables; the growth
+// of the resident memory over the first redraw is printed beside it, with what the OpenGL
+// implementation itself keeps after drawing so many segments once. Last, what a level of detail
+// would give: the floor's strips with the chords that stay within a pixel merged, the time of
+// merging and drawing them, and how many pixels of the picture change.
 #include "engine/check_and_output.h"
 #include "engine/check_loop.h"
 #include "plot/gl_renderer.h"
 #include "plot/gl_vyra.h"
+#include "plot/plot_layout.h"
 #include "plot/plot_view_widget.h"
 #include "util/line_source.h"
 #include "util/message_list.h"
@@ -18,6 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMatrix4x4>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLVersionFunctionsFactory>
@@ -51,6 +57,17 @@ double Milliseconds(const QElapsedTimer& cTimer) {
 double Median(std::vector<double> cValues) {
     std::sort(cValues.begin(), cValues.end());
     return cValues.empty() ? 0 : cValues[cValues.size() / 2];
+}
+
+// The median and the best of a frame's times, less an empty frame's: other work on the machine
+// only ever adds to a frame, so the best is the steadier figure when the machine is busy.
+struct SFrameTime {
+    double dMedian;
+    double dBest;
+};
+
+SFrameTime FrameTime(const std::vector<double>& cTimes, double dEmpty) {
+    return {Median(cTimes) - dEmpty, *std::min_element(cTimes.begin(), cTimes.end()) - dEmpty};
 }
 
 // A tool path of short moves sweeping a 300 x 200 mm block in passes 1 mm apart, stepping down.
@@ -142,11 +159,87 @@ private:
     int iInPair = 0;
 };
 
+// ---- Chords merged within a pixel ----
+
+// What a level of detail would leave to draw: each strip keeps a vertex where it has moved a
+// pixel or more (along x or y) from the last vertex kept, and its last vertex.
+struct SMergedStrips {
+    std::vector<float> cVertices;
+    std::vector<GLint> cFirsts;
+    std::vector<GLsizei> cCounts;
+    long Segments() const {
+        long iSegments = 0;
+        for (const GLsizei iCount : cCounts)
+            iSegments += iCount - 1;
+        return iSegments;
+    }
+};
+
+// Model points to framebuffer pixels, as the plot's frame puts them.
+QMatrix4x4 FramePixels(const TGLPlot& cPlot, int iFramebufferHeight) {
+    const SViewTransform& sView = cPlot.View();
+    const SPlotProjection sProjection =
+        MakePlotProjection(sView, cPlot.DepthFactor(), iFramebufferHeight);
+    const SGLViewport& sPort = sProjection.sViewport;
+    const SOrthoBox& sBox = sProjection.sBox;
+    QMatrix4x4 cMatrix;
+    cMatrix.translate(sPort.iX + sPort.iWidth / 2.0f, sPort.iY + sPort.iHeight / 2.0f);
+    cMatrix.scale(sPort.iWidth / 2.0f, sPort.iHeight / 2.0f);
+    cMatrix.ortho(sBox.dLeft, sBox.dRight, sBox.dBottom, sBox.dTop, sBox.dNear, sBox.dFar);
+    if (sView.bRotated)
+        cMatrix.rotate(-90, 0, 0, 1);
+    cMatrix.rotate(sView.dElevation - 90, 1, 0, 0);
+    cMatrix.rotate(-sView.dAzimuth, 0, 0, 1);
+    cMatrix.translate(-sView.sRotationCentre.x, -sView.sRotationCentre.y, -sView.sRotationCentre.z);
+    return cMatrix;
+}
+
+SMergedStrips MergeWithinPixel(const std::vector<float>& cVertices,
+                               const std::vector<GLint>& cFirsts,
+                               const std::vector<GLsizei>& cCounts, const QMatrix4x4& cToPixels) {
+    SMergedStrips sMerged;
+    for (std::size_t iStrip = 0; iStrip < cFirsts.size(); ++iStrip) {
+        sMerged.cFirsts.push_back(static_cast<GLint>(sMerged.cVertices.size() / 3));
+        QPointF cKept;
+        GLsizei iKept = 0;
+        for (GLsizei i = 0; i < cCounts[iStrip]; ++i) {
+            const float* pVertex = &cVertices[3 * static_cast<std::size_t>(cFirsts[iStrip] + i)];
+            const QPointF cPixel =
+                cToPixels.map(QVector3D(pVertex[0], pVertex[1], pVertex[2])).toPointF();
+            const bool bLast = i + 1 == cCounts[iStrip];
+            if (iKept > 0 && !bLast && std::abs(cPixel.x() - cKept.x()) < 1 &&
+                std::abs(cPixel.y() - cKept.y()) < 1)
+                continue;
+            sMerged.cVertices.insert(sMerged.cVertices.end(), pVertex, pVertex + 3);
+            cKept = cPixel;
+            ++iKept;
+        }
+        sMerged.cCounts.push_back(iKept);
+    }
+    return sMerged;
+}
+
+long DifferingPixels(const QImage& cA, const QImage& cB) {
+    long iDiffering = 0;
+    for (int iY = 0; iY < cA.height(); ++iY)
+        for (int iX = 0; iX < cA.width(); ++iX)
+            iDiffering += cA.pixel(iX, iY) != cB.pixel(iX, iY);
+    return iDiffering;
+}
+
+long InkedPixels(const QImage& cImage) {
+    long iInked = 0;
+    for (int iY = 0; iY < cImage.height(); ++iY)
+        for (int iX = 0; iX < cImage.width(); ++iX)
+            iInked += cImage.pixel(iX, iY) != qRgb(255, 255, 255);
+    return iInked;
+}
+
 // The floor: the segments in static vertex buffers, drawn in black with the plot window's
 // state and matrices, as GL_LINES or as strips, or nothing (an empty frame).
 class TFloorView final : public QOpenGLWidget {
 public:
-    enum class EDraw { Nothing, Lines, Strips };
+    enum class EDraw { Nothing, Lines, Strips, Merged };
 
     TFloorView(const TGLPlot& cPlotToMatch, const QSize& cSize) : cPlot(cPlotToMatch) {
         QSurfaceFormat cFormat;
@@ -167,6 +260,16 @@ public:
         doneCurrent();
     }
 
+    void UploadMerged(SMergedStrips& sMerged) {
+        makeCurrent();
+        if (iMergedBuffer != 0)
+            pGL->glDeleteBuffers(1, &iMergedBuffer);
+        iMergedBuffer = NewBuffer(sMerged.cVertices);
+        cMergedFirsts = std::move(sMerged.cFirsts);
+        cMergedCounts = std::move(sMerged.cCounts);
+        doneCurrent();
+    }
+
     void SetDraw(EDraw eWhat) { eDraw = eWhat; }
     GLsizei Strips() const { return static_cast<GLsizei>(cCounts.size()); }
 
@@ -180,12 +283,18 @@ protected:
         BeginPlotFrame(*pGL, cPlot.View(), cPlot.DepthFactor(), height());
         if (eDraw != EDraw::Nothing) {
             pGL->glEnableClientState(GL_VERTEX_ARRAY);
-            pGL->glBindBuffer(GL_ARRAY_BUFFER, eDraw == EDraw::Lines ? iLineBuffer : iStripBuffer);
+            const GLuint iBuffer = eDraw == EDraw::Lines    ? iLineBuffer
+                                   : eDraw == EDraw::Strips ? iStripBuffer
+                                                            : iMergedBuffer;
+            pGL->glBindBuffer(GL_ARRAY_BUFFER, iBuffer);
             pGL->glVertexPointer(3, GL_FLOAT, 0, nullptr);
             if (eDraw == EDraw::Lines)
                 pGL->glDrawArrays(GL_LINES, 0, iLineVertices);
-            else
+            else if (eDraw == EDraw::Strips)
                 pGL->glMultiDrawArrays(GL_LINE_STRIP, cFirsts.data(), cCounts.data(), Strips());
+            else
+                pGL->glMultiDrawArrays(GL_LINE_STRIP, cMergedFirsts.data(), cMergedCounts.data(),
+                                       static_cast<GLsizei>(cMergedCounts.size()));
             pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
             pGL->glDisableClientState(GL_VERTEX_ARRAY);
         }
@@ -212,6 +321,9 @@ private:
     GLsizei iLineVertices = 0;
     std::vector<GLint> cFirsts;
     std::vector<GLsizei> cCounts;
+    GLuint iMergedBuffer = 0;
+    std::vector<GLint> cMergedFirsts;
+    std::vector<GLsizei> cMergedCounts;
 };
 
 template <class FGrab>
@@ -228,7 +340,7 @@ int main(int argc, char** argv) {
     QApplication cApp(argc, argv);
     const std::string sWhat = argc > 1 ? argv[1] : "1000000";
     const bool bProgram = sWhat.find_first_not_of("0123456789") != std::string::npos;
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 11;
 
     TGLVyra cWindow;
     cWindow.resize(1024, 768);
@@ -260,6 +372,7 @@ int main(int argc, char** argv) {
 
     const double dFirstRedraw = TimeGrab(GrabPlot);
     const double dCompiledMiB = ResidentMiB();
+    const double dListBytes = static_cast<double>(cView.CompiledListBytes());
     cTimer.restart();
     cWindow.Regen();
     const double dRegenMs = Milliseconds(cTimer);
@@ -276,15 +389,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the floor's window was not shown\n");
         return 1;
     }
-    const double dFloorStartMiB = ResidentMiB();
+    const std::vector<float> cStripVertices = cSegments.cStrips;
+    const std::vector<GLint> cStripFirsts = cSegments.cStripFirsts;
+    const std::vector<GLsizei> cStripCounts = cSegments.cStripCounts;
     cFloor.Upload(cSegments);
-    const double dFloorUploadMiB = ResidentMiB();
+    // Resident memory that drawing so many segments takes in the OpenGL implementation itself,
+    // whoever draws them.
+    const double dFloorUploadedMiB = ResidentMiB();
     cFloor.SetDraw(TFloorView::EDraw::Strips);
     cFloor.grabFramebuffer();
-    const double dFloorDrawnMiB = ResidentMiB();
-    cFloor.SetDraw(TFloorView::EDraw::Lines);
-    cFloor.grabFramebuffer();
-    std::printf("TEMP floor upload +%.1f MiB, first strip draw +%.1f, lines draw +%.1f\n", dFloorUploadMiB - dFloorStartMiB, dFloorDrawnMiB - dFloorUploadMiB, ResidentMiB() - dFloorDrawnMiB);
+    const double dFloorDrawMiB = ResidentMiB() - dFloorUploadedMiB;
     const auto GrabFloor = [&](TFloorView::EDraw eDraw) {
         cFloor.SetDraw(eDraw);
         return TimeGrab([&] { return cFloor.grabFramebuffer(); });
@@ -301,12 +415,29 @@ int main(int argc, char** argv) {
         cStripFloors.push_back(GrabFloor(TFloorView::EDraw::Strips));
         cFloorEmpty.push_back(GrabFloor(TFloorView::EDraw::Nothing));
     }
+    // The last round's view, its strips merged within a pixel: the time of merging, of drawing
+    // what is left, and the pixels that differ from the strips' own picture.
+    cTimer.restart();
+    SMergedStrips sMerged = MergeWithinPixel(cStripVertices, cStripFirsts, cStripCounts,
+                                             FramePixels(cPlot, cFloor.height()));
+    const double dMergeMs = Milliseconds(cTimer);
+    const long iMergedSegments = sMerged.Segments();
+    cFloor.UploadMerged(sMerged);
+    cFloor.SetDraw(TFloorView::EDraw::Strips);
+    const QImage cExact = cFloor.grabFramebuffer();
+    cFloor.SetDraw(TFloorView::EDraw::Merged);
+    const QImage cMerged = cFloor.grabFramebuffer();
+    std::vector<double> cMergedDraws;
+    for (int i = 0; i < kRounds; ++i)
+        cMergedDraws.push_back(GrabFloor(TFloorView::EDraw::Merged));
+
     const double dEmpty = Median(cEmpty), dFloorEmpty = Median(cFloorEmpty);
-    const double dRedraw = Median(cRedraws) - dEmpty;
-    const double dLineFloor = Median(cLineFloors) - dFloorEmpty;
-    const double dStripFloor = Median(cStripFloors) - dFloorEmpty;
-    const double dFloor = std::min(dLineFloor, dStripFloor);
-    const double dRendererBytes = (dCompiledMiB - dRecordsMiB) * 1048576.0 / iSegments;
+    const SFrameTime sRedraw = FrameTime(cRedraws, dEmpty);
+    const SFrameTime sLineFloor = FrameTime(cLineFloors, dFloorEmpty);
+    const SFrameTime sStripFloor = FrameTime(cStripFloors, dFloorEmpty);
+    const SFrameTime sFloor = {std::min(sLineFloor.dMedian, sStripFloor.dMedian),
+                               std::min(sLineFloor.dBest, sStripFloor.dBest)};
+    const SFrameTime sMergedDraw = FrameTime(cMergedDraws, dFloorEmpty);
 
     std::printf("plot                         %s\n",
                 bProgram ? sWhat.c_str() : "tool path of short moves");
@@ -314,15 +445,25 @@ int main(int argc, char** argv) {
     std::printf("surface                      %d x %d\n", cView.width(), cView.height());
     std::printf("GL entity list               %.1f MiB, recorded in %.0f ms (+%.1f MiB)\n",
                 cPlot.GLEntities().Size() / 1048576.0, dRecordMs, dRecordsMiB - dStartMiB);
-    std::printf("first redraw (compiles)      %.0f ms, +%.1f MiB resident\n", dFirstRedraw - dEmpty,
-                dCompiledMiB - dRecordsMiB);
+    std::printf("first redraw (compiles)      %.0f ms, +%.1f MiB resident (drawing the floor the "
+                "first time: +%.1f MiB)\n",
+                dFirstRedraw - dEmpty, dCompiledMiB - dRecordsMiB, dFloorDrawMiB);
     std::printf("Regen                        %.0f ms, +%.1f MiB resident after its redraw\n",
                 dRegenMs, dRegeneratedMiB - dCompiledMiB);
-    std::printf("floor, GL_LINES              %.1f ms\n", dLineFloor);
-    std::printf("floor, GL_LINE_STRIP         %.1f ms\n", dStripFloor);
-    std::printf("redraw after a view change   %.1f ms (empty frame %.1f ms taken off)\n", dRedraw,
-                dEmpty);
-    std::printf("redraw / floor               %.2f\n", dRedraw / dFloor);
-    std::printf("renderer memory              %.1f bytes per segment\n", dRendererBytes);
+    std::printf("floor, GL_LINES              %.1f ms (best %.1f)\n", sLineFloor.dMedian,
+                sLineFloor.dBest);
+    std::printf("floor, GL_LINE_STRIP         %.1f ms (best %.1f)\n", sStripFloor.dMedian,
+                sStripFloor.dBest);
+    std::printf("redraw after a view change   %.1f ms (best %.1f; empty frame %.1f ms taken off)\n",
+                sRedraw.dMedian, sRedraw.dBest, dEmpty);
+    std::printf("redraw / floor               %.2f (best %.2f)\n", sRedraw.dMedian / sFloor.dMedian,
+                sRedraw.dBest / sFloor.dBest);
+    std::printf(
+        "chords merged within a pixel %ld segments left, merged in %.0f ms, drawn in %.1f ms "
+        "(best %.1f); %ld of %ld inked pixels differ\n",
+        iMergedSegments, dMergeMs, sMergedDraw.dMedian, sMergedDraw.dBest,
+        DifferingPixels(cExact, cMerged), InkedPixels(cExact));
+    std::printf("renderer memory              %.1f bytes per segment in its lists (%.1f MiB)\n",
+                dListBytes / iSegments, dListBytes / 1048576.0);
     return 0;
 }

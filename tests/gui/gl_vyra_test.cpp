@@ -258,7 +258,7 @@ TEST_F(GLVyraTest, EachBatchIsCompiledOnceAndRedrawnWithTheOthers) {
     const QImage cCleared = Grab();
     EXPECT_EQ(Surface().CompiledListCount(), 0);
     EXPECT_FALSE(HasColourNear(cCleared, PixelOf({70, 20, 0}), kRed));
-    const SAxisLine& sXAxis = MakeAxisTriad(View(), true).cAxes[0];
+    const SAxisLine sXAxis = MakeAxisTriad(View(), true).cAxes[0];
     EXPECT_TRUE(HasColourNear(cCleared, sXAxis.sTo, kBlack));
 }
 

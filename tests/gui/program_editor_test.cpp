@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,6 +43,22 @@ QByteArray NumberedProgram(int iLines, const char* pLine) {
     for (int i = 0; i < iLines; ++i)
         cBytes.append(pLine).append("\r\n");
     return cBytes;
+}
+
+// A program longer than the part of it the editor takes at once, which then comes in from the
+// event loop. Each line carries its number, so that a line lost, doubled or moved where one
+// slice of it meets the next shows.
+constexpr int kLongProgramLines = 30000;
+
+QByteArray LongProgram() {
+    QByteArray cBytes;
+    for (int i = 1; i <= kLongProgramLines; ++i)
+        cBytes.append("N" + QByteArray::number(i) + " G01 X" + QByteArray::number(i) + "\r\n");
+    return cBytes;
+}
+
+bool WaitUntilLoaded(const TProgramEditor& cEditor) {
+    return QTest::qWaitFor([&] { return !cEditor.Loading(); }, 30000);
 }
 
 // The kind of coloured piece that covers position iPos of the block, if any.
@@ -319,4 +336,146 @@ TEST_F(ProgramEditorShown, EditingALineColoursItAgain) {
     cEditor.grab();
     EXPECT_EQ(TokenAt(Line(cEditor, 1), 0), EGCodeToken::Comment);
     EXPECT_EQ(TokenAt(Line(cEditor, 1), 7), EGCodeToken::MCode);
+}
+
+TEST_F(ProgramEditorShown, ALongProgramComesInWholeWhileTheViewShowsItsStart) {
+    const QByteArray cFile = LongProgram();
+    for (const QByteArray& cBytes : {cFile, cFile + "M30"}) { // a final line end, and none
+        cEditor.LoadText(cBytes);
+        ASSERT_TRUE(cEditor.Loading());
+        EXPECT_LT(cEditor.document()->blockCount(), kLongProgramLines);
+        const int iGutter = cEditor.viewport()->geometry().left();
+        TPaintCounter cCounter(cEditor.viewport());
+        ASSERT_TRUE(WaitUntilLoaded(cEditor));
+        // The view shows the start all along: it paints it once, not again for every slice.
+        EXPECT_LE(cCounter.iPaints, 1);
+        EXPECT_EQ(cEditor.viewport()->geometry().left(), iGutter);
+        EXPECT_EQ(cEditor.verticalScrollBar()->value(), 0);
+        EXPECT_EQ(cEditor.CaretLine(), 1);
+        EXPECT_EQ(cEditor.SaveText(), cBytes);
+        EXPECT_FALSE(cEditor.document()->isModified());
+        EXPECT_FALSE(cEditor.document()->isUndoAvailable());
+    }
+    // Editing can be undone again once all is in.
+    QTest::keyClicks(&cEditor, "G");
+    cEditor.undo();
+    EXPECT_EQ(cEditor.SaveText(), cFile + "M30");
+}
+
+TEST(ProgramEditorLoading, WhatAsksForTheWholeTextGetsTheWholeProgram) {
+    const QByteArray cFile = LongProgram();
+    const struct {
+        const char* pWhat;
+        std::function<void(TProgramEditor&)> fnCheck;
+    } aCases[] = {
+        {"SaveText", [&](TProgramEditor& cEditor) { EXPECT_EQ(cEditor.SaveText(), cFile); }},
+        {"LineCount",
+         [](TProgramEditor& cEditor) { EXPECT_EQ(cEditor.LineCount(), kLongProgramLines); }},
+        {"AppendLine",
+         [&](TProgramEditor& cEditor) {
+             cEditor.AppendLine("M30");
+             EXPECT_EQ(cEditor.SaveText(), cFile + "M30\r\n");
+         }},
+        {"Ctrl+A",
+         [](TProgramEditor& cEditor) {
+             QTest::keyClick(&cEditor, Qt::Key_A, Qt::ControlModifier);
+             EXPECT_EQ(cEditor.textCursor().selectedText().count(QChar::ParagraphSeparator),
+                       kLongProgramLines);
+         }},
+        {"Ctrl+End",
+         [](TProgramEditor& cEditor) {
+             QTest::keyClick(&cEditor, Qt::Key_End, Qt::ControlModifier);
+             EXPECT_EQ(cEditor.CaretLine(), kLongProgramLines + 1);
+         }},
+        {"FinishLoading",
+         [](TProgramEditor& cEditor) {
+             cEditor.FinishLoading();
+             EXPECT_EQ(cEditor.document()->blockCount(), kLongProgramLines + 1);
+         }},
+    };
+    for (const auto& sCase : aCases) {
+        SCOPED_TRACE(sCase.pWhat);
+        TProgramEditor cEditor;
+        cEditor.LoadText(cFile);
+        ASSERT_TRUE(cEditor.Loading());
+        sCase.fnCheck(cEditor);
+        EXPECT_FALSE(cEditor.Loading());
+    }
+}
+
+TEST_F(ProgramEditorShown, EditsWhileTheRestComesInStayWhereTheyWereMade) {
+    QByteArray cFile = LongProgram();
+    cEditor.LoadText(cFile);
+    QTest::keyClicks(&cEditor, "(A)");
+    // At the end of the part in so far, which the next slice follows.
+    QTextCursor cEnd = cEditor.textCursor();
+    cEnd.movePosition(QTextCursor::End);
+    cEditor.setTextCursor(cEnd);
+    const int iLine = cEditor.CaretLine();
+    QTest::keyClicks(&cEditor, "(B)");
+    ASSERT_TRUE(WaitUntilLoaded(cEditor));
+    EXPECT_EQ(cEditor.CaretLine(), iLine);
+    EXPECT_TRUE(cEditor.document()->isModified());
+
+    qsizetype iLineEnd = -1;
+    for (int i = 0; i < iLine; ++i)
+        iLineEnd = cFile.indexOf("\r\n", iLineEnd + 1);
+    cFile.insert(iLineEnd, "(B)").prepend("(A)");
+    EXPECT_EQ(cEditor.SaveText(), cFile);
+    // Undoing never takes out a part of the program.
+    cEditor.undo();
+    EXPECT_EQ(cEditor.SaveText(), cFile);
+}
+
+TEST_F(ProgramEditorShown, TextSetAnewWhileTheRestComesInEndsTheLoad) {
+    const struct {
+        const char* pHow;
+        std::function<void(TProgramEditor&)> fnReplace;
+        QByteArray cText;
+    } aCases[] = {
+        {"another load", [](TProgramEditor& cEditor) { cEditor.LoadText("M30\r\n"); },
+         "M30\r\n"},
+        {"setPlainText", [](TProgramEditor& cEditor) { cEditor.setPlainText("M30\n"); },
+         "M30\r\n"},
+        {"typed over all there is",
+         [](TProgramEditor& cEditor) {
+             QTextCursor cAll(cEditor.document());
+             cAll.select(QTextCursor::Document);
+             cEditor.setTextCursor(cAll);
+             QTest::keyClicks(&cEditor, "M30");
+         },
+         "M30"},
+    };
+    for (const auto& sCase : aCases) {
+        SCOPED_TRACE(sCase.pHow);
+        cEditor.LoadText(LongProgram());
+        sCase.fnReplace(cEditor);
+        EXPECT_FALSE(cEditor.Loading());
+        QTest::qWait(50);
+        EXPECT_EQ(cEditor.SaveText(), sCase.cText);
+        cEditor.moveCursor(QTextCursor::Start);
+        QTest::keyClicks(&cEditor, "N");
+        cEditor.undo();
+        EXPECT_EQ(cEditor.SaveText(), sCase.cText);
+    }
+}
+
+TEST_F(ProgramEditorShown, LinesShownWhileTheRestComesInAreColouredAsTheyCome) {
+    cEditor.LoadText(LongProgram());
+    QScrollBar* pScroll = cEditor.verticalScrollBar();
+    pScroll->setValue(pScroll->maximum());
+    cEditor.grab();
+    const int iLast = cEditor.document()->blockCount();
+    EXPECT_EQ(TokenAt(Line(cEditor, iLast), 0), EGCodeToken::LineNumber);
+
+    // The view showing the end is repainted as lines come in below it, which colours them.
+    ASSERT_TRUE(WaitUntilLoaded(cEditor));
+    QCoreApplication::processEvents();
+    for (const int iLine : {iLast - 1, iLast, iLast + 1}) {
+        SCOPED_TRACE(iLine);
+        const QTextBlock cBlock = Line(cEditor, iLine);
+        EXPECT_EQ(TokenAt(cBlock, 0), EGCodeToken::LineNumber);
+        EXPECT_EQ(TokenAt(cBlock, static_cast<int>(cBlock.text().indexOf('G'))),
+                  EGCodeToken::GCode);
+    }
 }

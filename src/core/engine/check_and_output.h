@@ -445,7 +445,8 @@ private:
     // ---- Outputs helpers and data (engine_outputs.cpp) ----
 
     // Called by the motion operations for every segment they make (iGType 0, 1, 2, 3, 40 to
-    // 43), with the segment's end in mm (B in degrees), as PlotPoint takes it.
+    // 43) while the drawing is open, with the segment's end in mm (B in degrees), as PlotPoint
+    // takes it.
     void OutputDXFSegment(int iGType, double dX, double dY, double dZ, double dB);
     // Called when the origin is set (mm, B in degrees): the next DXF segment starts there.
     void SetDXFLastPoint(double dX, double dY, double dZ, double dB);

@@ -95,7 +95,9 @@ void TACheckAndOutput::PlotThousandths(double dX, double dY, double dZ, double d
 
 void TACheckAndOutput::DrawPathPoint(int iGCode, double dX, double dY, double dZ, double dB,
                                      int iColour) {
-    OutputDXFSegment(iGCode, dX * kMm, dY * kMm, dZ * kMm, dB * kMm);
+    // Tested here so that the plot-only road, on every chord, skips the drawing's arguments.
+    if (cDXF.IsOpen())
+        OutputDXFSegment(iGCode, dX * kMm, dY * kMm, dZ * kMm, dB * kMm);
     PlotThousandths(dX, dY, dZ, dB, iColour);
 }
 
@@ -339,6 +341,7 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
     const bool bClockwise = iGCode == 2;
     const int iAxialFrom = KnownPosition(sAxes.iAxial, cTarget);
     const int iBFrom = KnownPosition(kAxisB, cTarget);
+    const int iColour = PathColour(iArcColour);
     const int iChords = ArcChordCount(sArc);
     ArcChordPoints(sArc, bClockwise, iChords, cChordPoints);
     for (int iPoint = 0; iPoint <= iChords; ++iPoint) {
@@ -349,7 +352,7 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
         cPoint[sAxes.iAxial] = IntegerStep(iAxialFrom, cTarget[sAxes.iAxial], iPoint, iChords);
         cPoint[kAxisB] = IntegerStep(iBFrom, cTarget[kAxisB], iPoint, iChords);
         DrawPathPoint(iGCode, cPoint[kAxisX], cPoint[kAxisY], cPoint[kAxisZ], cPoint[kAxisB],
-                      PathColour(iArcColour));
+                      iColour);
     }
 }
 

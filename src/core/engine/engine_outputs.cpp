@@ -73,8 +73,6 @@ void TACheckAndOutput::SetDXFLastPoint(double dX, double dY, double dZ, double d
 }
 
 void TACheckAndOutput::OutputDXFSegment(int iGType, double dX, double dY, double dZ, double dB) {
-    if (!cDXF.IsOpen())
-        return;
     cDXF.AddSegment(DXFLayerName(iGType, sState.iTool, sState.iDiamComp), {{dX, dY, dZ}, dB},
                     sBAxis, StartBDegrees());
     if (cDXF.WriteFailed())

@@ -81,8 +81,8 @@ void RemoveEach(std::string& sText, std::size_t iFrom, FRemove fnRemove, FReport
     if (iFrom >= sText.size())
         return;
     // Most words have nothing to remove; they are only looked at.
-    const auto pFirst = std::find_if(sText.begin() + static_cast<std::ptrdiff_t>(iFrom),
-                                     sText.end(), fnRemove);
+    const auto pFirst =
+        std::find_if(sText.begin() + static_cast<std::ptrdiff_t>(iFrom), sText.end(), fnRemove);
     std::size_t iKept = static_cast<std::size_t>(pFirst - sText.begin());
     for (std::size_t i = iKept; i < sText.size(); ++i) {
         const char c = sText[i];
@@ -118,9 +118,9 @@ TNCLexer::TNCLexer(const SNCRules& cInputRules, int iBlankValue, TMessageReporte
 void TNCLexer::ResetSlots() {
     for (std::uint32_t iLeft = iChangedSlots; iLeft != 0; iLeft &= iLeft - 1) {
         const int iSlot = std::countr_zero(iLeft);
-        if (iSlot >= kNWordSlots)
-            break;
-        cSlots[iSlot].sText.assign(1, kAddressLetters[iSlot]);
+        std::string& sText = cSlots[iSlot].sText;
+        sText.resize(1);
+        sText[0] = kAddressLetters[iSlot];
         cSlots[iSlot].iValue = iBlankValue;
     }
     iChangedSlots = 0;
@@ -138,8 +138,8 @@ void TNCLexer::ScanLine(std::string_view sLine, int iLine, int& iErrorCount) {
     for (const char* p = sLine.data(); p != pEnd;) {
         if (iCurrent == kSlotComment) {
             // A rule set without a comment end runs the comment to the end of the line.
-            const char* pStop = cRules.cCommentEnd != 0 ? std::find(p, pEnd, cRules.cCommentEnd)
-                                                        : pEnd;
+            const char* pStop =
+                cRules.cCommentEnd != 0 ? std::find(p, pEnd, cRules.cCommentEnd) : pEnd;
             cSlots[kSlotComment].sText.append(p, static_cast<std::size_t>(pStop - p));
             if (pStop != pEnd)
                 iCurrent = kNoWord;
@@ -173,9 +173,8 @@ void TNCLexer::ScanLine(std::string_view sLine, int iLine, int& iErrorCount) {
                 break;
             }
             // Digits, signs, periods and strays alike; the word parsers weed out the illegal.
-            const char* pStop = std::find_if(p, pEnd, [&](char cNext) {
-                return ClassOf(cNext) != EChar::Text;
-            });
+            const char* pStop =
+                std::find_if(p, pEnd, [&](char cNext) { return ClassOf(cNext) != EChar::Text; });
             cSlots[iCurrent].sText.append(p, static_cast<std::size_t>(pStop - p));
             p = pStop;
             break;
@@ -258,10 +257,23 @@ void TNCLexer::ReportIncomplete(NCCodeStruct& sWord, int iLine, int& iErrorCount
 
 void TNCLexer::ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount) {
     NCCodeStruct& sWord = cSlots[iSlot];
-    std::string& sText = sWord.sText;
+    const std::string& sText = sWord.sText;
     sWord.iValue = iBlankValue;
     if (sText.size() <= 1)
         return;
+    // Most words are digits alone within their limit: nothing to mend.
+    const bool bPlain = static_cast<int>(sText.size()) - 1 <= iMaxDigits &&
+                        std::all_of(sText.begin() + 1, sText.end(), IsDigit);
+    if (!bPlain && !MendIntegerWord(sWord, iMaxDigits, iLine, iErrorCount))
+        return;
+    double dValue = 0; // ten digits may pass the 32-bit range
+    for (std::size_t i = 1; i < sText.size(); ++i)
+        dValue = dValue * 10 + (sText[i] - '0');
+    sWord.iValue = Saturate(dValue);
+}
+
+bool TNCLexer::MendIntegerWord(NCCodeStruct& sWord, int iMaxDigits, int iLine, int& iErrorCount) {
+    std::string& sText = sWord.sText;
     RemoveIllegal(sText, false, false, iLine, iErrorCount);
     if (static_cast<int>(sText.size()) - 1 > iMaxDigits) {
         cReporter.Error(iLine, sText + "  has more than " + std::to_string(iMaxDigits) +
@@ -271,12 +283,9 @@ void TNCLexer::ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErro
     }
     if (sText.size() == 1) {
         ReportIncomplete(sWord, iLine, iErrorCount);
-        return;
+        return false;
     }
-    double dValue = 0; // ten digits may pass the 32-bit range
-    for (std::size_t i = 1; i < sText.size(); ++i)
-        dValue = dValue * 10 + (sText[i] - '0');
-    sWord.iValue = Saturate(dValue);
+    return true;
 }
 
 // Only a sign directly after the letter stands; each other one is reported and removed.
@@ -304,30 +313,29 @@ bool TNCLexer::ReadPlainDecimal(std::string_view sText, bool bSignsAllowed, bool
                                 std::int32_t& iValue) const {
     const int iTotal = cRules.iNDigits;
     const int iDecimals = cRules.iNDecimals;
-    if (iTotal > kMaxPlainDigits || iDecimals > iTotal)
+    // Besides its digits a word holds its letter, a sign and a point at most.
+    const auto iMaxSize = static_cast<std::size_t>(iTotal) + 3;
+    if (iTotal > kMaxPlainDigits || iDecimals > iTotal || sText.size() > iMaxSize)
         return false;
-    std::size_t i = 1;
-    const bool bNegative = sText[i] == '-';
-    if (bSignsAllowed && IsSign(sText[i]))
-        ++i;
+    const bool bNegative = sText[1] == '-';
+    const std::size_t iFirst = bSignsAllowed && IsSign(sText[1]) ? 2 : 1;
     std::int64_t iDigits = 0;
-    int iBefore = 0;
-    int iAfter = 0;
-    bool bPeriod = false;
-    for (; i < sText.size(); ++i) {
+    std::size_t iPeriod = 0; // none
+    for (std::size_t i = iFirst; i < sText.size(); ++i) {
         const char c = sText[i];
-        if (IsDigit(c)) {
+        if (IsDigit(c))
             iDigits = iDigits * 10 + (c - '0');
-            ++(bPeriod ? iAfter : iBefore);
-        } else if (c == '.' && cRules.bDecimalPoint && !bPeriod) {
-            bPeriod = true;
-        } else {
-            return false;
-        }
-        if (iBefore + iAfter > iTotal)
+        else if (c == '.' && iPeriod == 0 && cRules.bDecimalPoint)
+            iPeriod = i;
+        else
             return false;
     }
-    if (iBefore + iAfter == 0 || (bPeriod && (iAfter > iDecimals || iBefore > iTotal - iDecimals)))
+    const bool bPeriod = iPeriod != 0;
+    const auto iBefore = static_cast<int>((bPeriod ? iPeriod : sText.size()) - iFirst);
+    const int iAfter = bPeriod ? static_cast<int>(sText.size() - iPeriod - 1) : 0;
+    if (iBefore + iAfter == 0)
+        return false;
+    if (bPeriod ? iAfter > iDecimals || iBefore > iTotal - iDecimals : iBefore > iTotal)
         return false;
     // The same scalings as DecimalValue's, here on exact integers.
     std::int64_t iNumber = bNegative ? -iDigits : iDigits;
@@ -344,10 +352,15 @@ bool TNCLexer::ReadPlainDecimal(std::string_view sText, bool bSignsAllowed, bool
 void TNCLexer::ParseDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
                                 int& iErrorCount) {
     NCCodeStruct& sWord = cSlots[iSlot];
-    std::string& sText = sWord.sText;
     sWord.iValue = iBlankValue;
-    if (sText.size() <= 1 || ReadPlainDecimal(sText, bSignsAllowed, bThousandths, sWord.iValue))
-        return;
+    if (sWord.sText.size() > 1 &&
+        !ReadPlainDecimal(sWord.sText, bSignsAllowed, bThousandths, sWord.iValue))
+        MendDecimalWord(sWord, bSignsAllowed, bThousandths, iLine, iErrorCount);
+}
+
+void TNCLexer::MendDecimalWord(NCCodeStruct& sWord, bool bSignsAllowed, bool bThousandths,
+                               int iLine, int& iErrorCount) {
+    std::string& sText = sWord.sText;
     RemoveIllegal(sText, bSignsAllowed, cRules.bDecimalPoint, iLine, iErrorCount);
     RemoveMisplacedSigns(sText, '+', "Plus sign in illegal position ignored:", iLine);
     RemoveMisplacedSigns(sText, '-', "Minus sign in illegal position ignored:", iLine);

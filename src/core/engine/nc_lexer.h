@@ -106,12 +106,17 @@ private:
     void RemoveMisplacedSigns(std::string& sText, char cSign, const char* pMessage, int iLine);
     void RemoveRepeatedPeriods(std::string& sText, int iLine);
     void ReportIncomplete(NCCodeStruct& sWord, int iLine, int& iErrorCount);
+    // ParseIntegerWord's mending of a word that is not digits alone within its limit; false
+    // when no digit is left and the word is blank.
+    bool MendIntegerWord(NCCodeStruct& sWord, int iMaxDigits, int iLine, int& iErrorCount);
     std::int32_t DecimalValue(const std::string& sText, bool bSign, bool bPeriod,
                               bool bThousandths) const;
     // The value of a decimal word that needs no mending and gives no message, read in one pass
-    // over its text; false for any other word, which goes the whole way.
+    // over its text; false for any other word, which MendDecimalWord takes the whole way.
     bool ReadPlainDecimal(std::string_view sText, bool bSignsAllowed, bool bThousandths,
                           std::int32_t& iValue) const;
+    void MendDecimalWord(NCCodeStruct& sWord, bool bSignsAllowed, bool bThousandths, int iLine,
+                         int& iErrorCount);
 
     // What a character does in the scan of a line under the input rule set.
     enum class EChar : unsigned char { Text, Letter, Blank, EndOfBlock, CommentStart };
@@ -127,7 +132,8 @@ private:
     // touches only those: a slot changes when a word or the comment of the line opens it, when
     // its code text is completed or when it is handed out for writing. The word parsers change
     // only slots that hold more than their letter.
-    std::uint32_t iChangedSlots = ~0u;
+    static_assert(kNWordSlots < 32);
+    std::uint32_t iChangedSlots = (1u << kNWordSlots) - 1;
     int iGWords = 0;
     int iMWords = 0;
 };

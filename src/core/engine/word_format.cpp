@@ -69,8 +69,8 @@ void AppendFixedDigitNumber(std::string& sText, int iThousandths, int iDigits) {
     sText.resize(iLastKept == std::string::npos || iLastKept < iStart ? iStart + 1 : iLastKept + 1);
 }
 
-void AppendWordText(std::string& sText, char cLetter, int iValue, bool bCoordinate,
-                    int iMinDigits, const SNCRules& cRules) {
+void AppendWordText(std::string& sText, char cLetter, int iValue, bool bCoordinate, int iMinDigits,
+                    const SNCRules& cRules) {
     sText += cLetter;
     if (!bCoordinate)
         AppendIntegerNumber(sText, iValue, iMinDigits);

@@ -19,5 +19,5 @@ void AppendDecimalPointNumber(std::string& sText, int iThousandths, bool bPointW
 void AppendFixedDigitNumber(std::string& sText, int iThousandths, int iDigits);
 
 // Letter, number and one blank. A coordinate (thousandths) takes the rule set's number format.
-void AppendWordText(std::string& sText, char cLetter, int iValue, bool bCoordinate,
-                    int iMinDigits, const SNCRules& cRules);
+void AppendWordText(std::string& sText, char cLetter, int iValue, bool bCoordinate, int iMinDigits,
+                    const SNCRules& cRules);

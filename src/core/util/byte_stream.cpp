@@ -119,11 +119,10 @@ constexpr std::int64_t kBufferSize = 8 * 1024;
 
 } // namespace
 
+// A device or pipe written in place gets every write at once: a reader may be waiting at its
+// other end, and a fault shows on the write that met it.
 TFileStream::TFileStream(int iHandle, std::string sFilePath, std::string sTemp, bool bForWriting)
-    : iFd(iHandle), sPath(std::move(sFilePath)), sTempPath(std::move(sTemp)),
-      bWriting(bForWriting),
-      // A device or pipe written in place gets every write at once: a reader may be waiting at
-      // its other end, and a fault shows on the write that met it.
+    : iFd(iHandle), sPath(std::move(sFilePath)), sTempPath(std::move(sTemp)), bWriting(bForWriting),
       cBuffer(bForWriting && sTempPath.empty() ? 0 : kBufferSize) {}
 
 std::unique_ptr<TFileStream> TFileStream::OpenForReading(const std::string& sPath) {

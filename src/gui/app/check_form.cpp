@@ -363,6 +363,8 @@ void TNCCheckF1::EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted
         pPlot->Show();
     bBusy = false;
     pEngine.reset();
+    // The run's last messages are listed now, not when the list's next announcement is due.
+    pMessageList->Flush();
     // What is drawn from now on belongs to no line of the program.
     pPlot->SetSourceLine(0);
     if (bDisplayStock)

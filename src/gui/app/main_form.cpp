@@ -398,6 +398,7 @@ void TMainForm::FilePrint() {
     if (cDialog.exec() != QDialog::Accepted)
         return;
     cPrinter.setDocName(sCurrentFileName);
+    RichEdit1->FinishLoading();
     RichEdit1->print(&cPrinter);
 }
 
@@ -410,6 +411,8 @@ void TMainForm::ShowReplaceDialog() {
 }
 
 bool TMainForm::FindNextMatch(const QString& sWhat) {
+    // Searching reads the document itself, which may not hold all of a long program yet.
+    RichEdit1->FinishLoading();
     const QTextCursor cSelection = RichEdit1->textCursor();
     const int iStart = cSelection.hasSelection() ? cSelection.selectionEnd() : 0;
     const QTextCursor cFound =
@@ -426,6 +429,7 @@ bool TMainForm::FindNextMatch(const QString& sWhat) {
 }
 
 void TMainForm::ReplaceMatch(const QString& sWhat, const QString& sWith) {
+    RichEdit1->FinishLoading();
     QTextCursor cCursor = RichEdit1->textCursor();
     if (sWhat.isEmpty() || cCursor.selectedText() != sWhat) {
         Platform().Beep();
@@ -442,6 +446,7 @@ void TMainForm::ReplaceMatch(const QString& sWhat, const QString& sWith) {
 }
 
 void TMainForm::ReplaceAllMatches(const QString& sWhat, const QString& sWith) {
+    RichEdit1->FinishLoading();
     QTextCursor cCursor = RichEdit1->textCursor();
     if (sWhat.isEmpty() || cCursor.selectedText() != sWhat) {
         Platform().Beep();

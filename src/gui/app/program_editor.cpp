@@ -3,10 +3,13 @@
 #include "app/gcode_highlighting.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 
@@ -19,6 +22,14 @@ constexpr int kGutterMinDigits = 3; // so that typing the first lines does not s
 // A change spanning more blocks than this (a load, a large paste or its undo) is not coloured
 // at once; its blocks are coloured as they come into view.
 constexpr int kEagerColourBlocks = 200;
+// A loaded program's first lines go into the document at once: far more than a view shows, in a
+// few tens of milliseconds. The rest follows in slices of kSliceLines lines, as many at each turn
+// of the event loop as fit into kTurnMs; a million lines take a few seconds so.
+constexpr int kFirstLines = 20000;
+constexpr int kSliceLines = 500;
+constexpr qint64 kTurnMs = 8;
+// The view hears of the growing text this often: each time costs the scroll bar a repaint.
+constexpr qint64 kViewMs = 100;
 
 // Each byte becomes the Latin-1 character of that code, and each line end a '\n'. One pass:
 // QString::replace with a shorter text is far too slow for a million line ends.
@@ -39,6 +50,17 @@ QString TextFromBytes(const QByteArray& cBytes) {
     }
     sText.truncate(pOut - pStart);
     return sText;
+}
+
+// Where the iLines-th line end from iFrom on stands; the text's end when it has fewer.
+qsizetype LineEndAfter(QStringView sText, qsizetype iFrom, int iLines) {
+    qsizetype iEnd = iFrom - 1;
+    for (int i = 0; i < iLines; ++i) {
+        iEnd = sText.indexOf(u'\n', iEnd + 1);
+        if (iEnd < 0)
+            return sText.size();
+    }
+    return iEnd;
 }
 
 // The document's raw text back to bytes, its paragraph separators (the line ends) as CR LF.
@@ -71,58 +93,222 @@ private:
     TProgramEditor* pEditor;
 };
 
+// Puts a loaded text into the editor's document: its first lines at once, the rest in slices
+// from the event loop. QTextDocument takes a few microseconds for each line, whichever way the
+// text goes in, so a million lines at once would freeze the window for seconds. The slices go in
+// after the last character, where they move nothing already there; they cannot be undone and
+// leave the modified flag as it was. While slices are due the document keeps no undo steps at
+// all, so that undoing can never take a slice out again.
+class TTextLoader : public QObject {
+public:
+    explicit TTextLoader(TProgramEditor* pEditor) : QObject(pEditor), pEditor(pEditor) {
+        connect(pEditor->document(), &QTextDocument::contentsChange, this,
+                [this](int, int iCharsRemoved, int iCharsAdded) {
+                    EndIfReplaced(iCharsRemoved, iCharsAdded);
+                });
+    }
+
+    void Load(QString sNewText) {
+        Stop();
+        qsizetype iFirstEnd = LineEndAfter(sNewText, 0, kFirstLines);
+        // A final line end alone is not worth a slice.
+        if (iFirstEnd + 1 >= sNewText.size()) {
+            SetText(sNewText);
+            return;
+        }
+        // The gutter is as wide as the last line number needs from the start.
+        iFinalBlocks = static_cast<int>(std::count(sNewText.cbegin(), sNewText.cend(), u'\n')) + 1;
+        SetText(sNewText.first(iFirstEnd));
+        sText = std::move(sNewText);
+        iNext = iFirstEnd;
+        pEditor->document()->setUndoRedoEnabled(false);
+        iBlocksTold = pEditor->document()->blockCount();
+        cSinceViewTold.start();
+        cTurns.start(0, this);
+    }
+    bool Loading() const { return iNext >= 0; }
+    // Puts all the rest in at once.
+    void Finish() {
+        if (Loading())
+            Quietly([this] { InsertUpTo(sText.size()); });
+    }
+    // The document's block count once all is in; 0 when no load is under way.
+    int FinalBlockCount() const { return iFinalBlocks; }
+    // Whether the document's change under way is a slice.
+    bool Inserting() const { return bInserting; }
+
+protected:
+    void timerEvent(QTimerEvent* pEvent) override {
+        if (pEvent->timerId() != cTurns.timerId()) {
+            QObject::timerEvent(pEvent);
+            return;
+        }
+        QElapsedTimer cTurn;
+        cTurn.start();
+        Quietly([&] {
+            do
+                InsertUpTo(LineEndAfter(sText, iNext + 1, kSliceLines));
+            while (Loading() && cTurn.elapsed() < kTurnMs);
+        });
+    }
+
+private:
+    void SetText(const QString& sFirst) {
+        // The document's own setPlainText: the editor's would then give every character the
+        // default format once more, a tenth of the load time for nothing.
+        pEditor->document()->setPlainText(sFirst);
+    }
+
+    // Runs fnInsert with the document's layout quiet. Left to the layout, every slice would
+    // repaint the view, far below which it goes in, and its scroll bar. The view hears of the
+    // text's new size now and then, and at the end, and is repainted only when the end it knew
+    // of was in it: the new lines then come into view.
+    template <class TInsert>
+    void Quietly(TInsert fnInsert) {
+        QAbstractTextDocumentLayout* pLayout = pEditor->document()->documentLayout();
+        {
+            const QSignalBlocker cQuiet(pLayout);
+            fnInsert();
+        }
+        if (Loading() && cSinceViewTold.elapsed() < kViewMs)
+            return;
+        cSinceViewTold.start();
+        Q_EMIT pLayout->documentSizeChanged(pLayout->documentSize());
+        // With one line to each block, the view shows the lines from its first one on that fit.
+        const int iLinesShown = pEditor->viewport()->height() / pEditor->fontMetrics().lineSpacing();
+        if (iBlocksTold <= pEditor->firstVisibleBlock().blockNumber() + iLinesShown + 1)
+            Q_EMIT pLayout->update();
+        iBlocksTold = pEditor->document()->blockCount();
+    }
+
+    // Each slice starts with the line end of the line before, so that a line typed at the end
+    // meanwhile stays the line it was typed on.
+    void InsertUpTo(qsizetype iEnd) {
+        QTextDocument* pDocument = pEditor->document();
+        const bool bModified = pDocument->isModified();
+        bInserting = true;
+        pEditor->InsertAtEnd(sText.sliced(iNext, iEnd - iNext), false);
+        bInserting = false;
+        pDocument->setModified(bModified);
+        iNext = iEnd;
+        if (iNext == sText.size())
+            Stop();
+    }
+
+    void Stop() {
+        if (!Loading())
+            return;
+        cTurns.stop();
+        sText = QString();
+        iNext = -1;
+        iFinalBlocks = 0;
+        pEditor->document()->setUndoRedoEnabled(true);
+        pEditor->PlaceGutter();
+    }
+
+    // A change that took out all the text there was (the text set anew another way, or all of
+    // it replaced by the user) ends the load: the rest belonged to the text that went.
+    void EndIfReplaced(int iCharsRemoved, int iCharsAdded) {
+        if (!Loading() || bInserting || iCharsRemoved == 0 ||
+            pEditor->document()->characterCount() - iCharsAdded != 1)
+            return;
+        Stop();
+        // Setting the text anew puts back the undo state that it found, off, once it is done.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!Loading())
+                    pEditor->document()->setUndoRedoEnabled(true);
+            },
+            Qt::QueuedConnection);
+    }
+
+    TProgramEditor* pEditor;
+    QString sText;
+    qsizetype iNext = -1; // where the part still due starts, at a line end; -1 when none is
+    int iFinalBlocks = 0;
+    int iBlocksTold = 0; // the block count the view last heard of
+    bool bInserting = false;
+    QBasicTimer cTurns;
+    QElapsedTimer cSinceViewTold;
+};
+
 TProgramEditor::TProgramEditor(QWidget* pParent)
-    : QPlainTextEdit(pParent), pGutter(new TLineNumberGutter(this)) {
+    : QPlainTextEdit(pParent), pGutter(new TLineNumberGutter(this)),
+      pLoader(new TTextLoader(this)) {
     SetUpAppearance();
     connect(this, &QPlainTextEdit::blockCountChanged, this, &TProgramEditor::PlaceGutter);
     connect(this, &QPlainTextEdit::updateRequest, this, &TProgramEditor::UpdateGutter);
     connect(document(), &QTextDocument::contentsChange, this,
-            [this](int iFrom, int, int iCharsAdded) { RecolourChangedBlocks(iFrom, iCharsAdded); });
+            [this](int iFrom, int, int iCharsAdded) {
+                // A slice of a load brings new blocks only, which are coloured when shown.
+                if (!pLoader->Inserting())
+                    RecolourChangedBlocks(iFrom, iCharsAdded);
+            });
     PlaceGutter();
 }
 
 void TProgramEditor::LoadText(const QByteArray& cBytes) {
-    // The document's own setPlainText: the editor's would then give every character the
-    // default format once more, a tenth of the load time for nothing.
-    document()->setPlainText(TextFromBytes(cBytes));
+    pLoader->Load(TextFromBytes(cBytes));
     document()->clearUndoRedoStacks();
     document()->setModified(false);
     moveCursor(QTextCursor::Start);
 }
 
+bool TProgramEditor::Loading() const {
+    return pLoader->Loading();
+}
+
+void TProgramEditor::FinishLoading() {
+    pLoader->Finish();
+}
+
 QByteArray TProgramEditor::SaveText() const {
+    pLoader->Finish();
     // The raw text keeps every character (toPlainText would turn no-break spaces into spaces).
     return BytesFromText(document()->toRawText());
 }
 
 int TProgramEditor::LineCount() const {
+    pLoader->Finish();
     const bool bEmptyLast = document()->lastBlock().length() == 1;
     return document()->blockCount() - (bEmptyLast ? 1 : 0);
 }
 
 void TProgramEditor::AppendLine(const QString& sLine) {
+    pLoader->Finish();
+    // An empty last line (an empty text, or the place after a final line end) takes the new
+    // line, which then gets a line end of its own; otherwise the last line is ended first.
+    const bool bEmptyLast = document()->lastBlock().length() == 1;
+    InsertAtEnd(bEmptyLast ? sLine + u'\n' : u'\n' + sLine, true);
+}
+
+void TProgramEditor::InsertAtEnd(const QString& sText, bool bCaretFollows) {
     const QTextCursor cCaret = textCursor();
-    const bool bFollow = !cCaret.hasSelection() && cCaret.atEnd();
+    const bool bFollow = bCaretFollows && !cCaret.hasSelection() && cCaret.atEnd();
     const int iAnchor = cCaret.anchor();
     const int iPosition = cCaret.position();
 
-    // An empty last line (an empty text, or the place after a final line end) takes the new
-    // line, which then gets a line end of its own; otherwise the last line is ended first.
     QTextCursor cEnd(document());
     cEnd.movePosition(QTextCursor::End);
-    cEnd.insertText(cEnd.block().length() == 1 ? sLine + u'\n' : u'\n' + sLine);
+    cEnd.insertText(sText);
 
     if (bFollow) {
         // The caret, standing where the text was inserted, has moved along with it.
         ShowCaretLater();
         return;
     }
-    // A selection reaching the old end would have grown over the new line.
+    // A caret at the old end has moved along, a selection reaching it has grown over the text.
     if (textCursor().anchor() != iAnchor || textCursor().position() != iPosition) {
         QTextCursor cRestored(document());
         cRestored.setPosition(iAnchor);
         cRestored.setPosition(iPosition, QTextCursor::KeepAnchor);
+        // Setting the caret scrolls it into view; the view stays where the user has it.
+        const int iTop = verticalScrollBar()->value();
+        const int iLeft = horizontalScrollBar()->value();
         setTextCursor(cRestored);
+        verticalScrollBar()->setValue(iTop);
+        horizontalScrollBar()->setValue(iLeft);
     }
 }
 
@@ -160,6 +346,11 @@ void TProgramEditor::resizeEvent(QResizeEvent* pEvent) {
 }
 
 void TProgramEditor::keyPressEvent(QKeyEvent* pEvent) {
+    // Selecting all or going to the end means the whole program, not the part of it in so far.
+    if (pEvent->matches(QKeySequence::SelectAll) ||
+        pEvent->matches(QKeySequence::MoveToEndOfDocument) ||
+        pEvent->matches(QKeySequence::SelectEndOfDocument))
+        pLoader->Finish();
     // Shift+Return would break the line with a line separator inside one block: a break that
     // neither the saved file nor the line numbers would show. It ends the line instead.
     if (pEvent->matches(QKeySequence::InsertLineSeparator)) {
@@ -191,8 +382,9 @@ void TProgramEditor::SetUpAppearance() {
 }
 
 int TProgramEditor::GutterWidth() const {
+    const int iLines = std::max(blockCount(), pLoader->FinalBlockCount());
     const int iDigits =
-        std::max(kGutterMinDigits, static_cast<int>(QString::number(blockCount()).size()));
+        std::max(kGutterMinDigits, static_cast<int>(QString::number(iLines).size()));
     return 2 * kGutterPadding + iDigits * fontMetrics().horizontalAdvance(u'9');
 }
 

@@ -22,6 +22,8 @@ public:
     // counting, appending, Ctrl+A, Ctrl+End) waits for the rest. Edits made before the rest is
     // in cannot be undone.
     void LoadText(const QByteArray& cBytes);
+    // Whether the rest of a program is still coming in.
+    bool Loading() const;
     // Puts the rest of a program still coming in into the text at once, for commands that read
     // the whole text straight from the document (find, replace, print).
     void FinishLoading();

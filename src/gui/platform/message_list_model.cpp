@@ -2,23 +2,43 @@
 
 #include "qt_platform.h"
 
-#include <QTimer>
+#include <algorithm>
 
-TMessageListModel::TMessageListModel(QObject* pParent) : QAbstractListModel(pParent) {}
+namespace {
+
+// A view lays out all its rows again at each announcement, some 200 ns a row. So a long list
+// waits longer between announcements, 4 us a row it has (at most half a second): the views
+// then take a few percent of a long run, not a quarter of it.
+constexpr int kRowsPerDelayMs = 250;
+constexpr qint64 kMostDelayMs = 500;
+
+} // namespace
+
+TMessageListModel::TMessageListModel(QObject* pParent) : QAbstractListModel(pParent) {
+    cFlushTimer.setSingleShot(true);
+    connect(&cFlushTimer, &QTimer::timeout, this, &TMessageListModel::Flush);
+    cSinceFlush.start();
+}
 
 void TMessageListModel::Clear() {
     beginResetModel();
     cLines.clear();
     iAnnounced = 0;
     endResetModel();
+    cFlushTimer.stop();
 }
 
 void TMessageListModel::Add(const std::string& sLine) {
     cLines.push_back(sLine);
-    if (!bFlushQueued) {
-        bFlushQueued = true;
-        QTimer::singleShot(0, this, &TMessageListModel::Flush);
-    }
+    if (!cFlushTimer.isActive())
+        cFlushTimer.start(FlushDelayMs());
+}
+
+// Counted from the last announcement: a line after a pause is announced at the next turn of the
+// event loop.
+int TMessageListModel::FlushDelayMs() const {
+    const qint64 iDelay = std::min<qint64>(iAnnounced / kRowsPerDelayMs, kMostDelayMs);
+    return static_cast<int>(std::max<qint64>(0, iDelay - cSinceFlush.elapsed()));
 }
 
 int TMessageListModel::Count() const {
@@ -40,7 +60,8 @@ QVariant TMessageListModel::data(const QModelIndex& cIndex, int iRole) const {
 }
 
 void TMessageListModel::Flush() {
-    bFlushQueued = false;
+    cFlushTimer.stop();
+    cSinceFlush.start();
     const int iTotal = Count();
     if (iTotal == iAnnounced)
         return;

@@ -5,6 +5,8 @@
 #include "util/message_list.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <vector>
 
 class TMessageListModel : public QAbstractListModel, public TMessageList {
@@ -26,7 +28,10 @@ public:
     void Flush();
 
 private:
+    int FlushDelayMs() const;
+
     std::vector<std::string> cLines;
     int iAnnounced = 0;
-    bool bFlushQueued = false;
+    QTimer cFlushTimer;
+    QElapsedTimer cSinceFlush;
 };

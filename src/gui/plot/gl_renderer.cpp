@@ -102,8 +102,7 @@ void ResetPlotState(QOpenGLFunctions_2_1& cGL) {
 void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SViewTransform& sView, double dDepthFactor,
                     int iFramebufferHeight) {
     ResetPlotState(cGL);
-    const SPlotProjection sProjection =
-        MakePlotProjection(sView, dDepthFactor, iFramebufferHeight);
+    const SPlotProjection sProjection = MakePlotProjection(sView, dDepthFactor, iFramebufferHeight);
     const SGLViewport& sViewport = sProjection.sViewport;
     const SOrthoBox& sBox = sProjection.sBox;
     cGL.glViewport(sViewport.iX, sViewport.iY, sViewport.iWidth, sViewport.iHeight);
@@ -125,8 +124,7 @@ void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SViewTransform& sView, doub
         cGL.glRotated(-90, 0, 0, 1);
     cGL.glRotated(sView.dElevation - 90, 1, 0, 0);
     cGL.glRotated(-sView.dAzimuth, 0, 0, 1);
-    cGL.glTranslated(-sView.sRotationCentre.x, -sView.sRotationCentre.y,
-                     -sView.sRotationCentre.z);
+    cGL.glTranslated(-sView.sRotationCentre.x, -sView.sRotationCentre.y, -sView.sRotationCentre.z);
 }
 
 // ---- Lists ----
@@ -160,7 +158,11 @@ void TGLRenderer::EndList() {
     CloseDraw();
     if (!cStaged.empty())
         UploadChunk(cStaged.size());
-    std::vector<SVertex>().swap(cStaged);
+    cStaged = {};
+    SList& cList = cLists.back();
+    cList.cSteps.shrink_to_fit();
+    cList.cFirsts.shrink_to_fit();
+    cList.cCounts.shrink_to_fit();
 }
 
 void TGLRenderer::DrawLists() {
@@ -169,22 +171,31 @@ void TGLRenderer::DrawLists() {
     pGL->glEnableClientState(GL_VERTEX_ARRAY);
     pGL->glEnableClientState(GL_COLOR_ARRAY);
     std::size_t iBoundChunk = cChunkBuffers.size();
-    for (const std::vector<SStep>& cList : cLists)
-        for (const SStep& sStep : cList)
-            Play(sStep, iBoundChunk);
+    for (const SList& cList : cLists)
+        for (const SStep& sStep : cList.cSteps)
+            Play(cList, sStep, iBoundChunk);
     pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
     pGL->glDisableClientState(GL_COLOR_ARRAY);
     pGL->glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+std::size_t TGLRenderer::MemoryBytes() const {
+    std::size_t iBytes = iBufferBytes + cChunkBuffers.capacity() * sizeof(GLuint) +
+                         cLists.capacity() * sizeof(SList);
+    for (const SList& cList : cLists)
+        iBytes += cList.cSteps.capacity() * sizeof(SStep) +
+                  cList.cFirsts.capacity() * sizeof(GLint) +
+                  cList.cCounts.capacity() * sizeof(GLsizei);
+    return iBytes;
+}
+
 void TGLRenderer::DeleteLists() {
     if (!cChunkBuffers.empty())
         pGL->glDeleteBuffers(static_cast<GLsizei>(cChunkBuffers.size()), cChunkBuffers.data());
-    cChunkBuffers.clear();
-    cLists.clear();
-    cRangeFirsts.clear();
-    cRangeCounts.clear();
-    std::vector<SVertex>().swap(cStaged);
+    cChunkBuffers = {};
+    iBufferBytes = 0;
+    cLists = {};
+    cStaged = {};
     bDrawOpen = false;
     aColour = {0, 0, 0, 255};
     bStippled = false;
@@ -195,14 +206,15 @@ void TGLRenderer::DeleteLists() {
 
 void TGLRenderer::AddState(const SStep& sStep) {
     CloseDraw();
-    cLists.back().push_back(sStep);
+    cLists.back().cSteps.push_back(sStep);
 }
 
 void TGLRenderer::UseMode(GLenum eMode) {
     if (bDrawOpen && sOpenDraw.eMode == eMode)
         return;
     CloseDraw();
-    sOpenDraw = {eMode, cChunkBuffers.size(), cRangeFirsts.size(), cRangeFirsts.size()};
+    const std::size_t iRanges = cLists.back().cFirsts.size();
+    sOpenDraw = {eMode, cChunkBuffers.size(), iRanges, iRanges};
     bDrawOpen = true;
 }
 
@@ -210,28 +222,35 @@ void TGLRenderer::CloseDraw() {
     if (!bDrawOpen)
         return;
     bDrawOpen = false;
-    sOpenDraw.iEndRange = cRangeFirsts.size();
+    SList& cList = cLists.back();
+    sOpenDraw.iEndRange = cList.cFirsts.size();
     if (sOpenDraw.iEndRange > sOpenDraw.iFirstRange)
-        cLists.back().push_back(sOpenDraw);
+        cList.cSteps.push_back(sOpenDraw);
+}
+
+bool TGLRenderer::HasOpenRange() const {
+    return cLists.back().cFirsts.size() > sOpenDraw.iFirstRange;
 }
 
 void TGLRenderer::AddRange(GLint iFirst, GLsizei iCount) {
+    SList& cList = cLists.back();
     const int iPer = VerticesPerPrimitive(sOpenDraw.eMode);
-    const bool bJoins = iPer > 0 && cRangeFirsts.size() > sOpenDraw.iFirstRange &&
-                        cRangeFirsts.back() + cRangeCounts.back() == iFirst &&
-                        cRangeCounts.back() % iPer == 0 && iCount % iPer == 0;
+    const bool bJoins = iPer > 0 && HasOpenRange() &&
+                        cList.cFirsts.back() + cList.cCounts.back() == iFirst &&
+                        cList.cCounts.back() % iPer == 0 && iCount % iPer == 0;
     if (bJoins) {
-        cRangeCounts.back() += iCount;
+        cList.cCounts.back() += iCount;
         return;
     }
-    cRangeFirsts.push_back(iFirst);
-    cRangeCounts.push_back(iCount);
+    cList.cFirsts.push_back(iFirst);
+    cList.cCounts.push_back(iCount);
 }
 
 bool TGLRenderer::ContinuesStrip(const SVertex& sVertex) const {
-    if (cRangeFirsts.size() == sOpenDraw.iFirstRange || cStaged.empty())
+    if (!HasOpenRange() || cStaged.empty())
         return false;
-    if (static_cast<std::size_t>(cRangeFirsts.back() + cRangeCounts.back()) != cStaged.size())
+    const SList& cList = cLists.back();
+    if (static_cast<std::size_t>(cList.cFirsts.back() + cList.cCounts.back()) != cStaged.size())
         return false;
     const SVertex& sLast = cStaged.back();
     return SameFloat(sLast.fX, sVertex.fX) && SameFloat(sLast.fY, sVertex.fY) &&
@@ -272,6 +291,7 @@ void TGLRenderer::UploadChunk(std::size_t iEnd) {
                       cStaged.data(), GL_STATIC_DRAW);
     pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
     cChunkBuffers.push_back(iBuffer);
+    iBufferBytes += iEnd * sizeof(SVertex);
 }
 
 // ---- Drawing ----
@@ -283,42 +303,42 @@ void TGLRenderer::BindChunk(std::size_t iChunk) {
                         reinterpret_cast<const void*>(offsetof(SVertex, aColour)));
 }
 
-void TGLRenderer::Play(const SStep& sStep, std::size_t& iBoundChunk) {
-    std::visit(
-        TOverloaded{
-            [&](const SDraw& sDraw) {
-                if (sDraw.iChunk != iBoundChunk)
-                    BindChunk(sDraw.iChunk);
-                iBoundChunk = sDraw.iChunk;
-                const auto iRanges = static_cast<GLsizei>(sDraw.iEndRange - sDraw.iFirstRange);
-                if (iRanges == 1)
-                    pGL->glDrawArrays(sDraw.eMode, cRangeFirsts[sDraw.iFirstRange],
-                                      cRangeCounts[sDraw.iFirstRange]);
-                else
-                    pGL->glMultiDrawArrays(sDraw.eMode, &cRangeFirsts[sDraw.iFirstRange],
-                                           &cRangeCounts[sDraw.iFirstRange], iRanges);
-            },
-            [&](const SLineWidth& sWidth) { pGL->glLineWidth(sWidth.fPixels); },
-            [&](const SPointSize& sSize) { pGL->glPointSize(sSize.fPixels); },
-            [&](const SStipple& sStipple) {
-                if (!sStipple.bOn) {
-                    pGL->glDisable(GL_LINE_STIPPLE);
-                    return;
-                }
-                pGL->glLineStipple(sStipple.iFactor, sStipple.iPattern);
-                pGL->glEnable(GL_LINE_STIPPLE);
-            },
-            [&](const SShading& sShading) { pGL->glShadeModel(sShading.eModel); },
-            [&](const SCulling& sCulling) {
-                if (sCulling.bOn)
-                    pGL->glEnable(GL_CULL_FACE);
-                else
-                    pGL->glDisable(GL_CULL_FACE);
-            },
-            [&](const SFrontFace& sFace) { pGL->glFrontFace(sFace.eFace); },
-            [&](const SPolygonMode& sMode) { pGL->glPolygonMode(sMode.eFace, sMode.eMode); },
-        },
-        sStep);
+void TGLRenderer::Play(const SList& cList, const SStep& sStep, std::size_t& iBoundChunk) {
+    std::visit(TOverloaded{
+                   [&](const SDraw& sDraw) {
+                       if (sDraw.iChunk != iBoundChunk)
+                           BindChunk(sDraw.iChunk);
+                       iBoundChunk = sDraw.iChunk;
+                       const auto iRanges =
+                           static_cast<GLsizei>(sDraw.iEndRange - sDraw.iFirstRange);
+                       if (iRanges == 1)
+                           pGL->glDrawArrays(sDraw.eMode, cList.cFirsts[sDraw.iFirstRange],
+                                             cList.cCounts[sDraw.iFirstRange]);
+                       else
+                           pGL->glMultiDrawArrays(sDraw.eMode, &cList.cFirsts[sDraw.iFirstRange],
+                                                  &cList.cCounts[sDraw.iFirstRange], iRanges);
+                   },
+                   [&](const SLineWidth& sWidth) { pGL->glLineWidth(sWidth.fPixels); },
+                   [&](const SPointSize& sSize) { pGL->glPointSize(sSize.fPixels); },
+                   [&](const SStipple& sStipple) {
+                       if (!sStipple.bOn) {
+                           pGL->glDisable(GL_LINE_STIPPLE);
+                           return;
+                       }
+                       pGL->glLineStipple(sStipple.iFactor, sStipple.iPattern);
+                       pGL->glEnable(GL_LINE_STIPPLE);
+                   },
+                   [&](const SShading& sShading) { pGL->glShadeModel(sShading.eModel); },
+                   [&](const SCulling& sCulling) {
+                       if (sCulling.bOn)
+                           pGL->glEnable(GL_CULL_FACE);
+                       else
+                           pGL->glDisable(GL_CULL_FACE);
+                   },
+                   [&](const SFrontFace& sFace) { pGL->glFrontFace(sFace.eFace); },
+                   [&](const SPolygonMode& sMode) { pGL->glPolygonMode(sMode.eFace, sMode.eMode); },
+               },
+               sStep);
 }
 
 // ---- Sink ----
@@ -342,7 +362,7 @@ void TGLRenderer::AddVertex(const GGLVertex& sVertex) {
         cStaged.push_back(sNew);
     } else if (!BetweenSegments()) {
         cStaged.push_back(sNew);
-        ++cRangeCounts.back();
+        ++cLists.back().cCounts.back();
     } else if (!ContinuesStrip(sNew)) {
         AddRange(static_cast<GLint>(cStaged.size()), 1);
         cStaged.push_back(sNew);

@@ -38,7 +38,7 @@ void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SViewTransform& sView, doub
 // in memory besides the buffers is one chunk at most, while a list is compiled.
 class TGLRenderer final : public TGLEntitySink {
 public:
-    static constexpr std::size_t kChunkVertices = std::size_t{1} << 20;
+    static constexpr std::size_t kChunkVertices = std::size_t{1} << 16;
 
     // pFunctions belongs to the context that every call below needs current.
     explicit TGLRenderer(QOpenGLFunctions_2_1* pFunctions,
@@ -59,6 +59,8 @@ public:
     // Every list and buffer goes; the next list starts from a frame's state.
     void DeleteLists();
     int CompiledListCount() const { return static_cast<int>(cLists.size()); }
+    // What the lists hold: their buffers and the tables of their draws and state changes.
+    std::size_t MemoryBytes() const;
 
     // ---- Sink ----
 
@@ -86,7 +88,7 @@ private:
         std::array<std::uint8_t, 4> aColour;
     };
 
-    // Ranges [iFirstRange, iEndRange) of the range tables, all in chunk iChunk.
+    // Ranges [iFirstRange, iEndRange) of its list's range table, all in chunk iChunk.
     struct SDraw {
         GLenum eMode;
         std::size_t iChunk;
@@ -120,12 +122,21 @@ private:
     using SStep = std::variant<SDraw, SLineWidth, SPointSize, SStipple, SShading, SCulling,
                                SFrontFace, SPolygonMode>;
 
+    // The steps of a list in order and its ranges of vertices, as glMultiDrawArrays takes them.
+    struct SList {
+        std::vector<SStep> cSteps;
+        std::vector<GLint> cFirsts;
+        std::vector<GLsizei> cCounts;
+    };
+
     // ---- Compiling ----
 
     void AddState(const SStep& sStep);
     // Draws with eMode go on in the open draw, or a new one opens.
     void UseMode(GLenum eMode);
     void CloseDraw();
+    // The open draw has a range of vertices so far.
+    bool HasOpenRange() const;
     void AddRange(GLint iFirst, GLsizei iCount);
     // The vertex starts a segment by going on from the open strip's last vertex.
     bool ContinuesStrip(const SVertex& sVertex) const;
@@ -140,16 +151,15 @@ private:
 
     // ---- Drawing ----
 
-    void Play(const SStep& sStep, std::size_t& iBoundChunk);
+    void Play(const SList& cList, const SStep& sStep, std::size_t& iBoundChunk);
     void BindChunk(std::size_t iChunk);
 
     QOpenGLFunctions_2_1* pGL;
     const std::size_t iChunkCapacity;
 
     std::vector<GLuint> cChunkBuffers;
-    std::vector<std::vector<SStep>> cLists;
-    std::vector<GLint> cRangeFirsts;
-    std::vector<GLsizei> cRangeCounts;
+    std::size_t iBufferBytes = 0;
+    std::vector<SList> cLists; // the last one is open while a list is compiled
 
     // The state in force as the lists are drawn, from a frame's start, as far as compiling
     // needs it.

@@ -122,6 +122,10 @@ int TPlotViewWidget::CompiledListCount() const {
     return pRenderer ? pRenderer->CompiledListCount() : 0;
 }
 
+std::size_t TPlotViewWidget::CompiledListBytes() const {
+    return pRenderer ? pRenderer->MemoryBytes() : 0;
+}
+
 // ---- Source line highlight ----
 
 void TPlotViewWidget::SetHighlightLine(int iLine) {

@@ -7,6 +7,7 @@
 #include "plot_overlay.h"
 
 #include <QOpenGLWidget>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     // highlight's records, which belonged to the plot that went.
     void DiscardDisplayLists();
     int CompiledListCount() const;
+    // The bytes the compiled lists hold, in their buffers and tables.
+    std::size_t CompiledListBytes() const;
 
     // ---- Source line highlight ----
 

@@ -153,6 +153,26 @@ TEST_F(NCLexerTest, ScanRules) {
     }
 }
 
+// What the check loop writes into the slots (a modal motion code, an assumed register, a
+// completed code text) is gone with the next line, as the words of the line before are.
+TEST_F(NCLexerTest, NextScanResetsSlotsWrittenFromOutside) {
+    TNCLexer& cLexer = Lexer(kMeldas);
+    int iErrors = 0;
+    cLexer.ScanLine("G1 X5 (A)", kLine, iErrors);
+    cLexer.CheckCodeText(kG1 + 1, kLine, iErrors);
+    cLexer.Slot(kG1).sText = "G02";
+    cLexer.Slot(kSlotD).iValue = 1;
+    cLexer.Slot(kM1).sText = "M30";
+    cLexer.ScanLine("Y2", kLine, iErrors);
+    for (int iSlot = 0; iSlot < kNWordSlots; ++iSlot) {
+        EXPECT_EQ(cLexer.Slot(iSlot).sText,
+                  iSlot == kSlotY ? "Y2" : std::string(1, kAddressLetters[iSlot]))
+            << "slot " << iSlot;
+        EXPECT_EQ(cLexer.Slot(iSlot).iValue, kBlank) << "slot " << iSlot;
+    }
+    EXPECT_EQ(cLexer.GWordCount(), 0);
+}
+
 TEST_F(NCLexerTest, CommentIsTheTextAfterTheLetter) {
     TNCLexer& cLexer = Lexer(kMeldas);
     int iErrors = 0;

@@ -50,8 +50,8 @@ TEST(WordFormatTest, WritesEachKindInEachDialect) {
         // After other text, which the word leaves as it was.
         for (const std::string sBefore : {"", "X0 "}) {
             std::string sText = sBefore;
-            AppendWordText(sText, sCase.cLetter, sCase.iValue, sCase.bCoordinate,
-                           sCase.iMinDigits, aRules[sCase.iType]);
+            AppendWordText(sText, sCase.cLetter, sCase.iValue, sCase.bCoordinate, sCase.iMinDigits,
+                           aRules[sCase.iType]);
             EXPECT_EQ(sText, sBefore + sCase.pExpected) << sCase.cLetter << sCase.iValue;
         }
     }

@@ -1,10 +1,12 @@
 #include "util/byte_stream.h"
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -119,6 +121,86 @@ TEST_F(FileStreamTest, AbandonedOrFailedWriteKeepsTheOldFile) {
 
     EXPECT_FALSE(TFileStream::CreateForWriting(cDir.string()));
     EXPECT_FALSE(TFileStream::CreateForWriting((cDir / "missing" / "x.nc").string()));
+}
+
+TEST_F(FileStreamTest, BufferedWritesAndReadsKeepPositionSizeAndContent) {
+    const fs::path cTarget = cDir / "long.nc";
+    auto pOut = TFileStream::CreateForWriting(cTarget.string());
+    ASSERT_TRUE(pOut);
+    // Many small writes, several buffers full; position and size count what is not yet written.
+    std::string sExpected;
+    for (int iLine = 0; iLine < 3000; ++iLine) {
+        const std::string sLine = "N" + std::to_string(iLine) + " X1.\r\n";
+        pOut->WriteBuffer(sLine.data(), static_cast<std::int64_t>(sLine.size()));
+        sExpected += sLine;
+    }
+    const auto iWritten = static_cast<std::int64_t>(sExpected.size());
+    EXPECT_EQ(pOut->Position(), iWritten);
+    EXPECT_EQ(pOut->Size(), iWritten);
+    // Back into what is on disk, then on at the end with a write larger than any buffer.
+    ASSERT_TRUE(pOut->Seek(3));
+    pOut->WriteBuffer("abc", 3);
+    sExpected.replace(3, 3, "abc");
+    EXPECT_EQ(pOut->Position(), 6);
+    EXPECT_EQ(pOut->Size(), iWritten);
+    ASSERT_TRUE(pOut->Seek(iWritten));
+    const std::string sBlock(20000, 'b');
+    pOut->WriteBuffer(sBlock.data(), static_cast<std::int64_t>(sBlock.size()));
+    sExpected += sBlock;
+    ASSERT_TRUE(pOut->Commit());
+    pOut.reset();
+    ASSERT_EQ(ReadWhole(cTarget), sExpected);
+
+    // Small reads, a seek back into the bytes read ahead, then one read larger than any buffer.
+    auto pIn = TFileStream::OpenForReading(cTarget.string());
+    ASSERT_TRUE(pIn);
+    std::string sRead;
+    char aPiece[13];
+    for (int iRead = 0; iRead < 1000; ++iRead)
+        sRead.append(aPiece, static_cast<std::size_t>(pIn->Read(aPiece, sizeof aPiece)));
+    EXPECT_EQ(sRead, sExpected.substr(0, 13000));
+    EXPECT_EQ(pIn->Position(), 13000);
+    ASSERT_TRUE(pIn->Seek(100));
+    EXPECT_EQ(pIn->Position(), 100);
+    std::string sRest(sExpected.size(), '\0');
+    sRest.resize(
+        static_cast<std::size_t>(pIn->Read(sRest.data(), static_cast<std::int64_t>(sRest.size()))));
+    EXPECT_EQ(sRest, sExpected.substr(100));
+    EXPECT_EQ(pIn->Read(aPiece, sizeof aPiece), 0);
+}
+
+namespace {
+
+// Runs in a child process, where a file size limit makes the disk full after 4096 bytes:
+// 0 when small writes, which the stream takes in at first, raise once their bytes reach the
+// disk and the commit fails.
+int WriteSmallPiecesBeyondAFullDisk(const std::string& sPath) {
+    const rlimit sLimit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &sLimit);
+    std::signal(SIGXFSZ, SIG_IGN);
+    auto pFile = TFileStream::CreateForWriting(sPath);
+    if (!pFile)
+        return 1;
+    const std::string sPiece(100, 'x');
+    for (int iPiece = 0; iPiece < 1000; ++iPiece) {
+        try {
+            pFile->WriteBuffer(sPiece.data(), static_cast<std::int64_t>(sPiece.size()));
+        } catch (const EStreamError&) {
+            return pFile->Commit() ? 2 : 0;
+        }
+    }
+    return 3;
+}
+
+} // namespace
+
+TEST_F(FileStreamTest, SmallWritesOnAFullDiskFailAndKeepTheOldFile) {
+    const fs::path cTarget = cDir / "part.nc";
+    std::ofstream(cTarget) << "old";
+    EXPECT_EXIT(std::_Exit(WriteSmallPiecesBeyondAFullDisk(cTarget.string())),
+                testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadWhole(cTarget), "old");
+    ExpectOnlyFiles({"part.nc"});
 }
 
 TEST_F(FileStreamTest, OpenForReadingRefusesMissingFilesAndFolders) {
