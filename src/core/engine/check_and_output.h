@@ -427,7 +427,9 @@ private:
     void DrawPathPoint(int iGCode, double dX, double dY, double dZ, double dB, int iColour);
 
     BAxisSettings sBAxis;
-    std::vector<SArcPoint> cChordPoints; // the arc being drawn, kept to spare allocations
+    // The arc being drawn, in its plane and as plotted; kept to spare allocations.
+    std::vector<SArcPoint> cChordPoints;
+    std::vector<SPoint3> cChordVertices;
     SPoint3 sLastPlotted;
     double dLastPlottedB = 0;
     bool bFirstPlotPoint = true;

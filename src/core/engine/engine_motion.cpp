@@ -344,15 +344,30 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
     const int iColour = PathColour(iArcColour);
     const int iChords = ArcChordCount(sArc);
     ArcChordPoints(sArc, bClockwise, iChords, cChordPoints);
+    // Plot only, no rotary axis, pen down: the common road, drawn in one go. The records are
+    // those point by point would give, as a colour repeated in force is never recorded.
+    const bool bPlotInOneGo = sRun.bPlot && !cDXF.IsOpen() && sBAxis.IgnoresBAxis() &&
+                              !bFirstPlotPoint;
+    cChordVertices.clear();
+    std::array<double, kNAxes> cPoint{};
     for (int iPoint = 0; iPoint <= iChords; ++iPoint) {
         const SArcPoint& sOnArc = cChordPoints[static_cast<std::size_t>(iPoint)];
-        std::array<double, kNAxes> cPoint{};
         cPoint[sAxes.iFirst] = sOnArc.d1;
         cPoint[sAxes.iSecond] = sOnArc.d2;
         cPoint[sAxes.iAxial] = IntegerStep(iAxialFrom, cTarget[sAxes.iAxial], iPoint, iChords);
         cPoint[kAxisB] = IntegerStep(iBFrom, cTarget[kAxisB], iPoint, iChords);
-        DrawPathPoint(iGCode, cPoint[kAxisX], cPoint[kAxisY], cPoint[kAxisZ], cPoint[kAxisB],
-                      iColour);
+        if (bPlotInOneGo)
+            cChordVertices.push_back({cPoint[kAxisX] * kPlotScale, cPoint[kAxisY] * kPlotScale,
+                                      cPoint[kAxisZ] * kPlotScale});
+        else
+            DrawPathPoint(iGCode, cPoint[kAxisX], cPoint[kAxisY], cPoint[kAxisZ],
+                          cPoint[kAxisB], iColour);
+    }
+    if (bPlotInOneGo) {
+        pPlot->GLColour(iColour);
+        pPlot->GLDrawThrough(cChordVertices);
+        sLastPlotted = cChordVertices.back();
+        dLastPlottedB = cPoint[kAxisB] * kMm;
     }
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::size_t iCodeBytes = sizeof(std::uint16_t);
 constexpr std::size_t iVertexBytes = 3 * sizeof(double);
+constexpr std::size_t iLineRecordBytes = iCodeBytes + 2 * iVertexBytes;
 
 // Lists are little-endian on every host; on a little-endian one that is a plain copy, which
 // keeps the hot drawing path to one store per field.
@@ -177,6 +178,17 @@ void TGLPlot::GLDraw(double dX, double dY, double dZ) {
     const GGLVertex sEnd{dX, dY, dZ};
     AppendLine(sPosition, sEnd);
     sPosition = sEnd;
+}
+
+void TGLPlot::GLDrawThrough(std::span<const GGLVertex> cPoints) {
+    if (cPoints.empty())
+        return;
+    std::uint8_t* p = StartRecord(cPoints.size() * iLineRecordBytes);
+    for (const GGLVertex& sPoint : cPoints) {
+        p = PutVertex(PutVertex(PutCode(p, EGLCode::Line), sPosition), sPoint);
+        RegisterLine(sPosition, sPoint);
+        sPosition = sPoint;
+    }
 }
 
 void TGLPlot::GLDrawRel(double dDx, double dDy, double dDz) {
@@ -373,8 +385,11 @@ std::uint8_t* TGLPlot::StartRecord(std::size_t iCount) {
 }
 
 void TGLPlot::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
-    // Built in place: every chord of every arc comes through here.
-    PutVertex(PutVertex(PutCode(StartRecord(iCodeBytes + 2 * iVertexBytes), EGLCode::Line), sFrom), sTo);
+    PutVertex(PutVertex(PutCode(StartRecord(iLineRecordBytes), EGLCode::Line), sFrom), sTo);
+    RegisterLine(sFrom, sTo);
+}
+
+void TGLPlot::RegisterLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
     cView.RegisterPoint(sFrom);
     cView.RegisterPoint(sTo);
 }

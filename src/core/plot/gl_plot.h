@@ -69,6 +69,8 @@ public:
     void GLDraw(double dX, double dY, double dZ);
     void GLMove2(double dX, double dY) { GLMove(dX, dY, dPlaneHeight); }
     void GLDraw2(double dX, double dY) { GLDraw(dX, dY, dPlaneHeight); }
+    // GLDraw to each point in turn, in one go: the records are those of the single calls.
+    void GLDrawThrough(std::span<const GGLVertex> cPoints);
     void GLDrawRel(double dDx, double dDy, double dDz);
     void GLMoveRel(double dDx, double dDy, double dDz);
     // A segment between two points; the pen stays where it is.
@@ -151,6 +153,8 @@ private:
     // the record's iCount bytes go, at the end of the GL entity list.
     std::uint8_t* StartRecord(std::size_t iCount);
     void AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo);
+    // Both ends of an "LI" record widen the extents.
+    void RegisterLine(const GGLVertex& sFrom, const GGLVertex& sTo);
     void AppendVertexList(EGLCode eCode, std::span<const GGLVertex> cVertices);
     void AppendPointSize(double dSize);
     void AddPolylinePoint(const GGLVertex& sPoint) { cPolyline.push_back(sPoint); }

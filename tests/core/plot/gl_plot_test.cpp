@@ -131,6 +131,36 @@ TEST(GLPlotPen, LinesWidenTheExtentsAndSetTheLastPoint) {
     ExpectNear(cView.sModelExtentsMax, {4, 2, 6}, "extents max");
 }
 
+TEST(GLPlotPen, DrawingThroughPointsRecordsWhatSingleDrawsRecord) {
+    const std::vector<GGLVertex> cPoints{{4, -5, 6}, {7, 8, -9}, {7, 8, -9}, {-1, 0, 2}};
+    TGLPlot cSingle;
+    TGLPlot cThrough;
+    for (TGLPlot* pPlot : {&cSingle, &cThrough}) {
+        pPlot->View().SetViewAngles(30, 40); // an oblique view, so every extent differs
+        pPlot->GLMove(-20, 30, 50);          // the pen's start is extreme in the model box
+        pPlot->SetSourceLine(7);
+    }
+    for (const GGLVertex& sPoint : cPoints)
+        cSingle.GLDraw(sPoint.x, sPoint.y, sPoint.z);
+    cThrough.GLDrawThrough(cPoints);
+
+    const auto Bytes = [](const TGLPlot& cPlot) {
+        return std::vector(cPlot.GLEntities().Bytes().begin(), cPlot.GLEntities().Bytes().end());
+    };
+    EXPECT_EQ(Bytes(cThrough), Bytes(cSingle));
+    const SViewTransform& sSingle = cSingle.View();
+    const SViewTransform& sThrough = cThrough.View();
+    ExpectNear(sThrough.sModelExtentsMin, sSingle.sModelExtentsMin, "model min");
+    ExpectNear(sThrough.sModelExtentsMax, sSingle.sModelExtentsMax, "model max");
+    EXPECT_EQ(sThrough.sViewPlaneExtents.dXMin, sSingle.sViewPlaneExtents.dXMin);
+    EXPECT_EQ(sThrough.sViewPlaneExtents.dYMax, sSingle.sViewPlaneExtents.dYMax);
+    EXPECT_EQ(sThrough.sPageExtents.dXMax, sSingle.sPageExtents.dXMax);
+    ExpectNear(cThrough.GLLastPoint(), {-1, 0, 2}, "last point");
+    ExpectNear(cThrough.CurrentPosition(), {-1, 0, 2}, "pen");
+    EXPECT_EQ(cThrough.DisplayListCount(), 1);
+    EXPECT_EQ(cThrough.SourceLineAt(0), 7);
+}
+
 // Polylines of arcs, markers and texts wait for a regeneration to widen the extents.
 TEST(GLPlotPen, PolylinesWidenTheExtentsOnlyWhenRegenerated) {
     TGLPlot cPlot;
