@@ -9,7 +9,8 @@
 //   typing    keystrokes at the editor's start while the program comes in, then at its start,
 //             middle and end, each up to its repaint
 //   check     "Check and Draw" of the editor's program with the plot, up to the plot window's
-//             first frame; then the typing again, with the plot window showing the program
+//             first frame; then the typing again, with the plot window showing the program, and
+//             "Check and Draw" again, with the plot window open
 // Run it under a display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x1024x24' ./desktop_bench big.nc
 #include "app/check_form.h"
@@ -93,7 +94,6 @@ public:
             dLongestMs = std::max(dLongestMs, MsSince(cSinceBeat));
             cSinceBeat.restart();
         });
-        dLongestMs = 0;
         cSinceBeat.start();
         cTimer.start();
     }
@@ -102,7 +102,7 @@ public:
 private:
     QTimer cTimer;
     QElapsedTimer cSinceBeat;
-    double dLongestMs;
+    double dLongestMs = 0;
 };
 
 QPushButton* StartButton(TNCCheckF1& cCheck) {
@@ -199,8 +199,9 @@ bool TimeTypingAt(TProgramEditor& cEditor, const std::string& sWhere, int iBlock
     if (!ProcessUntilPainted(cEditor.viewport()))
         return false;
 
-    const Qt::Key aKeys[] = {Qt::Key_G, Qt::Key_1, Qt::Key_Space, Qt::Key_X,         Qt::Key_5,
-                             Qt::Key_Return, Qt::Key_Y, Qt::Key_Backspace, Qt::Key_Backspace};
+    const Qt::Key aKeys[] = {Qt::Key_G, Qt::Key_1,         Qt::Key_Space,
+                             Qt::Key_X, Qt::Key_5,         Qt::Key_Return,
+                             Qt::Key_Y, Qt::Key_Backspace, Qt::Key_Backspace};
     double dTotalMs = 0;
     double dLongestMs = 0;
     for (const Qt::Key eKey : aKeys) {
@@ -241,9 +242,8 @@ bool TimeOpening(TMainForm& cForm, const QString& sPath, bool bTyping) {
     QCoreApplication::processEvents();
     const double dShownMs = MsSince(cTimer);
     const THeartbeat cHeartbeat;
-    if (bTyping &&
-        !TimeTypingAt(cEditor, "keystroke while the rest comes in, at the start", 0,
-                      QTextCursor::StartOfBlock))
+    if (bTyping && !TimeTypingAt(cEditor, "keystroke while the rest comes in, at the start", 0,
+                                 QTextCursor::StartOfBlock))
         return false;
     if (!ProcessUntil([&] { return !cEditor.Loading(); }))
         return false;
@@ -259,7 +259,7 @@ bool TimeOpening(TMainForm& cForm, const QString& sPath, bool bTyping) {
 
 // "Check and Draw" of the editor's program: the run started with the window's button, up to
 // the plot window's first frame after it.
-bool TimeCheckAndDraw(TMainForm& cForm) {
+bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
     cForm.CheckAndDraw();
     TNCCheckF1& cCheck = *cForm.NCCheckF1();
     if (!QTest::qWaitForWindowExposed(&cCheck))
@@ -277,8 +277,8 @@ bool TimeCheckAndDraw(TMainForm& cForm) {
     if (!bShown)
         return false;
     std::printf("messages of the check %d\n", cCheck.GetErrorList()->Count());
-    Report("check and draw: run finished", dRunMs);
-    Report("check and draw: plot window shows the path", MsSince(cTimer));
+    Report(sWhat + ": run finished", dRunMs);
+    Report(sWhat + ": plot window shows the path", MsSince(cTimer));
     return true;
 }
 
@@ -306,11 +306,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     TProgramEditor& cEditor = *cForm.Editor();
-    const bool bDone = (!Wanted(cParts, "messages") || TimeMessages(cForm)) &&
-                       TimeOpening(cForm, sPath, Wanted(cParts, "typing")) &&
-                       (!Wanted(cParts, "typing") || TimeTyping(cEditor, "(plot hidden)")) &&
-                       (!Wanted(cParts, "check") ||
-                        (TimeCheckAndDraw(cForm) && TimeTyping(cEditor, "(plot shown)")));
+    const bool bDone =
+        (!Wanted(cParts, "messages") || TimeMessages(cForm)) &&
+        TimeOpening(cForm, sPath, Wanted(cParts, "typing")) &&
+        (!Wanted(cParts, "typing") || TimeTyping(cEditor, "(plot hidden)")) &&
+        (!Wanted(cParts, "check") ||
+         (TimeCheckAndDraw(cForm, "check and draw") && TimeTyping(cEditor, "(plot shown)") &&
+          TimeCheckAndDraw(cForm, "check and draw again")));
     if (!bDone) {
         std::fputs("a step did not finish\n", stderr);
         return 1;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(MessageListModelTest, LinesAreReadableAtOnceAndAnnouncedInOneBatch) {
@@ -23,4 +24,27 @@ TEST(MessageListModelTest, LinesAreReadableAtOnceAndAnnouncedInOneBatch) {
     EXPECT_EQ(cModel.rowCount(), 0);
     QCoreApplication::processEvents(); // a flush queued before the clear announces nothing
     EXPECT_EQ(cModel.rowCount(), 0);
+}
+
+// Each announcement makes the views lay out all their rows again, so a long list gathers what
+// follows into a later batch.
+TEST(MessageListModelTest, ALongListAnnouncesWhatFollowsInOneLaterBatch) {
+    TMessageListModel cModel;
+    QSignalSpy cInserted(&cModel, &QAbstractItemModel::rowsInserted);
+    for (int i = 0; i < 100000; ++i)
+        cModel.Add("Warning for line " + std::to_string(i + 1) + ": text");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(cModel.rowCount(), 100000);
+    for (int i = 0; i < 10; ++i)
+        cModel.Add("Warning for line 0: more");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cModel.rowCount() == 100010; }, 5000));
+    EXPECT_EQ(cInserted.count(), 2);
+
+    // Cleared, the list is short again: what comes next is announced at the next turn.
+    cModel.Add("Warning for line 0: more");
+    cModel.Clear();
+    cModel.Add(" Info about line 1: Program start found");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(cModel.rowCount(), 1);
+    EXPECT_EQ(cModel.data(cModel.index(0)).toString(), " Info about line 1: Program start found");
 }

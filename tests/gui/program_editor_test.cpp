@@ -433,10 +433,8 @@ TEST_F(ProgramEditorShown, TextSetAnewWhileTheRestComesInEndsTheLoad) {
         std::function<void(TProgramEditor&)> fnReplace;
         QByteArray cText;
     } aCases[] = {
-        {"another load", [](TProgramEditor& cEditor) { cEditor.LoadText("M30\r\n"); },
-         "M30\r\n"},
-        {"setPlainText", [](TProgramEditor& cEditor) { cEditor.setPlainText("M30\n"); },
-         "M30\r\n"},
+        {"another load", [](TProgramEditor& cEditor) { cEditor.LoadText("M30\r\n"); }, "M30\r\n"},
+        {"setPlainText", [](TProgramEditor& cEditor) { cEditor.setPlainText("M30\n"); }, "M30\r\n"},
         {"typed over all there is",
          [](TProgramEditor& cEditor) {
              QTextCursor cAll(cEditor.document());

@@ -175,7 +175,8 @@ private:
         cSinceViewTold.start();
         Q_EMIT pLayout->documentSizeChanged(pLayout->documentSize());
         // With one line to each block, the view shows the lines from its first one on that fit.
-        const int iLinesShown = pEditor->viewport()->height() / pEditor->fontMetrics().lineSpacing();
+        const int iLinesShown =
+            pEditor->viewport()->height() / pEditor->fontMetrics().lineSpacing();
         if (iBlocksTold <= pEditor->firstVisibleBlock().blockNumber() + iLinesShown + 1)
             Q_EMIT pLayout->update();
         iBlocksTold = pEditor->document()->blockCount();
