@@ -184,11 +184,14 @@ void TGLPlot::GLDrawThrough(std::span<const GGLVertex> cPoints) {
     if (cPoints.empty())
         return;
     std::uint8_t* p = StartRecord(cPoints.size() * iLineRecordBytes);
+    cView.RegisterPoint(sPosition);
     for (const GGLVertex& sPoint : cPoints) {
         p = PutVertex(PutVertex(PutCode(p, EGLCode::Line), sPosition), sPoint);
-        RegisterLine(sPosition, sPoint);
         sPosition = sPoint;
     }
+    // Each record's start is the one before's end: registering the points in turn is what
+    // registering both ends of every record comes to.
+    cView.RegisterPoints(cPoints);
 }
 
 void TGLPlot::GLDrawRel(double dDx, double dDy, double dDz) {

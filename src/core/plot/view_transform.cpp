@@ -234,10 +234,14 @@ SPoint2 SViewTransform::ViewPlanePoint(const SPoint3& sPoint) const {
     return {sTurned.x + sViewCentre.x, sTurned.y + sViewCentre.y};
 }
 
+SPoint2 SViewTransform::ViewPlaneToPage(const SPoint2& sViewPlane) const {
+    return {(sViewPlane.x - sViewCentre.x) * dScaleX + sPageCentre.x,
+            (sViewPlane.y - sViewCentre.y) * dScaleY + sPageCentre.y};
+}
+
 SPoint2 SViewTransform::MapToPage(const SPoint3& sPoint, bool bRegister) {
     const SPoint2 sViewPlane = ViewPlanePoint(sPoint);
-    const SPoint2 sPage = {(sViewPlane.x - sViewCentre.x) * dScaleX + sPageCentre.x,
-                           (sViewPlane.y - sViewCentre.y) * dScaleY + sPageCentre.y};
+    const SPoint2 sPage = ViewPlaneToPage(sViewPlane);
     sLastModelPoint = sPoint;
     sLastViewPlanePoint = sViewPlane;
     sLastPagePoint = sPage;
@@ -265,23 +269,61 @@ void SViewTransform::RegisterPoint(const SPoint3& sPoint) {
         MapToPage(sPoint, true);
 }
 
-void SViewTransform::RegisterExtents(const SPoint3& sModel, const SPoint2& sViewPlane,
-                                     const SPoint2& sPage) {
-    if (bExtentsEmpty) {
-        sModelExtentsMin = sModelExtentsMax = sModel;
-        sViewPlaneExtents = PointBox(sViewPlane);
-        sPageExtents = PointBox(sPage);
-        bExtentsEmpty = false;
+void SViewTransform::RegisterPoints(std::span<const SPoint3> cPoints) {
+    // The running extents live in locals for the length of the run, not in the fields.
+    SExtents sExtents{bExtentsEmpty, sModelExtentsMin, sModelExtentsMax, sViewPlaneExtents,
+                      sPageExtents};
+    bool bRegistered = bLastRegistered;
+    SPoint3 sLast = sLastModelPoint;
+    SPoint2 sLastViewPlane = sLastViewPlanePoint;
+    SPoint2 sLastPage = sLastPagePoint;
+    for (const SPoint3& sPoint : cPoints) {
+        if (bRegistered && sPoint == sLast)
+            continue;
+        sLastViewPlane = ViewPlanePoint(sPoint);
+        sLastPage = ViewPlaneToPage(sLastViewPlane);
+        sLast = sPoint;
+        bRegistered = true;
+        sExtents.Widen(sPoint, sLastViewPlane, sLastPage);
+    }
+    bExtentsEmpty = sExtents.bEmpty;
+    sModelExtentsMin = sExtents.sModelMin;
+    sModelExtentsMax = sExtents.sModelMax;
+    sViewPlaneExtents = sExtents.sViewPlane;
+    sPageExtents = sExtents.sPage;
+    bLastRegistered = bRegistered;
+    sLastModelPoint = sLast;
+    sLastViewPlanePoint = sLastViewPlane;
+    sLastPagePoint = sLastPage;
+}
+
+void SViewTransform::SExtents::Widen(const SPoint3& sModel, const SPoint2& sViewPlanePoint,
+                                     const SPoint2& sPagePoint) {
+    if (bEmpty) {
+        sModelMin = sModelMax = sModel;
+        sViewPlane = PointBox(sViewPlanePoint);
+        sPage = PointBox(sPagePoint);
+        bEmpty = false;
         return;
     }
-    sModelExtentsMin = {std::min(sModelExtentsMin.x, sModel.x),
-                        std::min(sModelExtentsMin.y, sModel.y),
-                        std::min(sModelExtentsMin.z, sModel.z)};
-    sModelExtentsMax = {std::max(sModelExtentsMax.x, sModel.x),
-                        std::max(sModelExtentsMax.y, sModel.y),
-                        std::max(sModelExtentsMax.z, sModel.z)};
-    Widen(sViewPlaneExtents, sViewPlane);
-    Widen(sPageExtents, sPage);
+    sModelMin = {std::min(sModelMin.x, sModel.x), std::min(sModelMin.y, sModel.y),
+                 std::min(sModelMin.z, sModel.z)};
+    sModelMax = {std::max(sModelMax.x, sModel.x), std::max(sModelMax.y, sModel.y),
+                 std::max(sModelMax.z, sModel.z)};
+    ::Widen(sViewPlane, sViewPlanePoint);
+    ::Widen(sPage, sPagePoint);
+}
+
+void SViewTransform::RegisterExtents(const SPoint3& sModel, const SPoint2& sViewPlane,
+                                     const SPoint2& sPage) {
+    SExtents sExtents{bExtentsEmpty, sModelExtentsMin, sModelExtentsMax, sViewPlaneExtents,
+                      sPageExtents};
+    sExtents.Widen(sModel, sViewPlane, sPage);
+    bExtentsEmpty = sExtents.bEmpty;
+    sModelExtentsMin = sExtents.sModelMin;
+    sModelExtentsMax = sExtents.sModelMax;
+    sViewPlaneExtents = sExtents.sViewPlane;
+    sPageExtents = sExtents.sPage;
 }
 
 SPoint2 SViewTransform::PixelToPage(int iX, int iY) const {

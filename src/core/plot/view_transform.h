@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 
 // Device area in pixels. Rows grow downwards, so bottom is the larger row.
@@ -106,6 +107,8 @@ struct SViewTransform {
     // needs. The point registered last is not mapped again, as a polyline hands each joint
     // over twice.
     void RegisterPoint(const SPoint3& sPoint);
+    // RegisterPoint for each point in turn.
+    void RegisterPoints(std::span<const SPoint3> cPoints);
     // The model point at the depth of the rotation centre under a pixel or a page point.
     SPoint3 PixelToModel(int iX, int iY) const;
     SPoint3 PageToModel(const SPoint2& sPage) const;
@@ -137,7 +140,20 @@ private:
     void UpdatePageWindow();
     void UpdateViewWindow();
     void SetViewWindow(const SRect& sWindow);
+    // The extents fields gathered, so that a run of points can widen them in locals.
+    struct SExtents {
+        bool bEmpty;
+        SPoint3 sModelMin;
+        SPoint3 sModelMax;
+        SRect sViewPlane;
+        SRect sPage;
+
+        void Widen(const SPoint3& sModel, const SPoint2& sViewPlanePoint,
+                   const SPoint2& sPagePoint);
+    };
+
     SPoint2 ViewPlanePoint(const SPoint3& sPoint) const;
+    SPoint2 ViewPlaneToPage(const SPoint2& sViewPlane) const;
     // The page point of a model point, kept as the last points; widens the extents with
     // bRegister.
     SPoint2 MapToPage(const SPoint3& sPoint, bool bRegister);
