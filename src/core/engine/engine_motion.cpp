@@ -30,6 +30,15 @@ int IntegerStep(int iFrom, int iTo, int iIndex, int iCount) {
     return static_cast<int>(iFrom + iDelta * iIndex / iCount);
 }
 
+// A point of an arc's plane with its axial coordinate, as X, Y and Z. Picked rather than
+// stored by axis index: a stored array read back as a whole stalls on every chord.
+SPoint3 ArcPointAsAxes(const SArcPlaneAxes& sAxes, const SArcPoint& sPoint, double dAxial) {
+    const auto Coordinate = [&](int iAxis) {
+        return iAxis == sAxes.iFirst ? sPoint.d1 : iAxis == sAxes.iSecond ? sPoint.d2 : dAxial;
+    };
+    return {Coordinate(kAxisX), Coordinate(kAxisY), Coordinate(kAxisZ)};
+}
+
 } // namespace
 
 // ---- Rotary axis and plot ----
@@ -349,25 +358,22 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
     const bool bPlotInOneGo = sRun.bPlot && !cDXF.IsOpen() && sBAxis.IgnoresBAxis() &&
                               !bFirstPlotPoint;
     cChordVertices.clear();
-    std::array<double, kNAxes> cPoint{};
+    double dB = 0;
     for (int iPoint = 0; iPoint <= iChords; ++iPoint) {
-        const SArcPoint& sOnArc = cChordPoints[static_cast<std::size_t>(iPoint)];
-        cPoint[sAxes.iFirst] = sOnArc.d1;
-        cPoint[sAxes.iSecond] = sOnArc.d2;
-        cPoint[sAxes.iAxial] = IntegerStep(iAxialFrom, cTarget[sAxes.iAxial], iPoint, iChords);
-        cPoint[kAxisB] = IntegerStep(iBFrom, cTarget[kAxisB], iPoint, iChords);
+        const double dAxial = IntegerStep(iAxialFrom, cTarget[sAxes.iAxial], iPoint, iChords);
+        const SPoint3 sAt =
+            ArcPointAsAxes(sAxes, cChordPoints[static_cast<std::size_t>(iPoint)], dAxial);
+        dB = IntegerStep(iBFrom, cTarget[kAxisB], iPoint, iChords);
         if (bPlotInOneGo)
-            cChordVertices.push_back({cPoint[kAxisX] * kPlotScale, cPoint[kAxisY] * kPlotScale,
-                                      cPoint[kAxisZ] * kPlotScale});
+            cChordVertices.push_back(sAt * kPlotScale);
         else
-            DrawPathPoint(iGCode, cPoint[kAxisX], cPoint[kAxisY], cPoint[kAxisZ],
-                          cPoint[kAxisB], iColour);
+            DrawPathPoint(iGCode, sAt.x, sAt.y, sAt.z, dB, iColour);
     }
     if (bPlotInOneGo) {
         pPlot->GLColour(iColour);
         pPlot->GLDrawThrough(cChordVertices);
         sLastPlotted = cChordVertices.back();
-        dLastPlottedB = cPoint[kAxisB] * kMm;
+        dLastPlottedB = dB * kMm;
     }
 }
 
