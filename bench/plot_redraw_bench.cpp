@@ -280,7 +280,7 @@ protected:
     }
 
     void paintGL() override {
-        BeginPlotFrame(*pGL, cPlot.View(), cPlot.DepthFactor(), height());
+        BeginPlotFrame(*pGL, MakePlotFrame(cPlot.View(), cPlot.DepthFactor(), height()));
         if (eDraw != EDraw::Nothing) {
             pGL->glEnableClientState(GL_VERTEX_ARRAY);
             const GLuint iBuffer = eDraw == EDraw::Lines    ? iLineBuffer

@@ -85,7 +85,7 @@ protected:
         Surface().makeCurrent();
         auto* pGL = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(Surface().context());
         const QSize cSize = Surface().size() * Surface().devicePixelRatioF();
-        BeginPlotFrame(*pGL, Plot().View(), Plot().DepthFactor(), cSize.height());
+        BeginPlotFrame(*pGL, MakePlotFrame(Plot().View(), Plot().DepthFactor(), cSize.height()));
         fnDraw(*pGL);
         pGL->glFinish();
         QImage cImage(cSize, QImage::Format_RGBA8888);

@@ -391,6 +391,39 @@ TEST_F(GLVyraTest, HighlightFollowsDrawingThatGoesOnAndANewPlot) {
     EXPECT_TRUE(HasColourNear(cImage, PixelOf({70, 110, 0}), kMagenta));
 }
 
+TEST_F(GLVyraTest, HighlightOverTheKeptPictureIsTheFrameDrawnAfresh) {
+    // Dashes, a dot, a marker and a text leave their state behind the lists; the highlight of
+    // each line goes on top of the same state either way.
+    Plot().SetSourceLine(1);
+    Plot().GLColour(4);
+    Plot().GLLineStyle(2);
+    Plot().GLLine(20, 20, 10, 150, 90, -10);
+    Plot().SetSourceLine(2);
+    Plot().GLColour(1);
+    Plot().GLMarker(60, 60, 0, 8, 0);
+    Plot().GLMarker(100, 40, 5, 8, 4);
+    Plot().SetSourceLine(3);
+    Plot().GLMove(30, 110, 0);
+    Plot().GLText(0, 0, 0, 0, 15, 6, "N30");
+    Plot().GLLineStyle(1);
+    Plot().GLDraw(160, 20, 0);
+    Plot().GLAxes(true, true);
+    const QImage cPlain = Grab();
+    for (const int iLine : {1, 2, 3, 0}) {
+        SCOPED_TRACE(iLine);
+        cWindow.HighlightSourceLine(iLine);
+        const QImage cOverKept = Grab();
+        EXPECT_EQ(cOverKept != cPlain, iLine != 0);
+        // Another size and back: the lists are drawn again.
+        cWindow.resize(700, 500);
+        QCoreApplication::processEvents();
+        ASSERT_NE(Grab().size(), cPlain.size());
+        cWindow.resize(800, 600);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Grab(), cOverKept);
+    }
+}
+
 TEST_F(GLVyraTest, WithoutAutoRedrawTheHighlightWaitsForRedraw) {
     Plot().SetSourceLine(1);
     DrawRedSegment({20, 20, 0}, {120, 20, 0});

@@ -1,7 +1,6 @@
 #include "gl_renderer.h"
 
 #include "plot/gl_plot.h"
-#include "plot_layout.h"
 
 #include <algorithm>
 #include <bit>
@@ -99,18 +98,20 @@ void ResetPlotState(QOpenGLFunctions_2_1& cGL) {
     cGL.glClearDepth(1);
 }
 
-void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SViewTransform& sView, double dDepthFactor,
-                    int iFramebufferHeight) {
+SPlotFrame MakePlotFrame(const SViewTransform& sView, double dDepthFactor, int iFramebufferHeight) {
+    return {MakePlotProjection(sView, dDepthFactor, iFramebufferHeight), sView.bRotated,
+            sView.dElevation, sView.dAzimuth, sView.sRotationCentre};
+}
+
+void SetUpPlotFrame(QOpenGLFunctions_2_1& cGL, const SPlotFrame& sFrame) {
     ResetPlotState(cGL);
-    const SPlotProjection sProjection = MakePlotProjection(sView, dDepthFactor, iFramebufferHeight);
-    const SGLViewport& sViewport = sProjection.sViewport;
-    const SOrthoBox& sBox = sProjection.sBox;
+    const SGLViewport& sViewport = sFrame.sProjection.sViewport;
+    const SOrthoBox& sBox = sFrame.sProjection.sBox;
     cGL.glViewport(sViewport.iX, sViewport.iY, sViewport.iWidth, sViewport.iHeight);
     cGL.glMatrixMode(GL_PROJECTION);
     cGL.glLoadIdentity();
     cGL.glOrtho(sBox.dLeft, sBox.dRight, sBox.dBottom, sBox.dTop, sBox.dNear, sBox.dFar);
 
-    cGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     cGL.glLineWidth(1);
     cGL.glPointSize(1);
     cGL.glColor3d(0, 0, 0);
@@ -120,11 +121,17 @@ void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SViewTransform& sView, doub
 
     cGL.glMatrixMode(GL_MODELVIEW);
     cGL.glLoadIdentity();
-    if (sView.bRotated)
+    if (sFrame.bRotated)
         cGL.glRotated(-90, 0, 0, 1);
-    cGL.glRotated(sView.dElevation - 90, 1, 0, 0);
-    cGL.glRotated(-sView.dAzimuth, 0, 0, 1);
-    cGL.glTranslated(-sView.sRotationCentre.x, -sView.sRotationCentre.y, -sView.sRotationCentre.z);
+    cGL.glRotated(sFrame.dElevation - 90, 1, 0, 0);
+    cGL.glRotated(-sFrame.dAzimuth, 0, 0, 1);
+    cGL.glTranslated(-sFrame.sRotationCentre.x, -sFrame.sRotationCentre.y,
+                     -sFrame.sRotationCentre.z);
+}
+
+void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SPlotFrame& sFrame) {
+    SetUpPlotFrame(cGL, sFrame);
+    cGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 // ---- Lists ----
@@ -177,6 +184,14 @@ void TGLRenderer::DrawLists() {
     pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
     pGL->glDisableClientState(GL_COLOR_ARRAY);
     pGL->glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void TGLRenderer::SetStateAfterLists() {
+    std::size_t iBoundChunk = cChunkBuffers.size();
+    for (const SList& cList : cLists)
+        for (const SStep& sStep : cList.cSteps)
+            if (!std::holds_alternative<SDraw>(sStep))
+                Play(cList, sStep, iBoundChunk);
 }
 
 std::size_t TGLRenderer::MemoryBytes() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plot/gl_entity_decoder.h"
+#include "plot_layout.h"
 
 #include <QOpenGLFunctions_2_1>
 
@@ -14,18 +15,33 @@
 #include <vector>
 
 class TGLPlot;
-struct SViewTransform;
 
 // ---- Frames ----
 
 // The fixed-function state every frame starts from, whatever the overlay's painter left.
 void ResetPlotState(QOpenGLFunctions_2_1& cGL);
-// A frame of the plot up to its first list: the state above, viewport, projection and
-// model-view that put each model point on the pixel sView gives it, on a framebuffer
-// iFramebufferHeight rows high, cleared buffers, line width and point size 1, black, flat
-// shading, counter-clockwise front faces, both faces filled.
-void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SViewTransform& sView, double dDepthFactor,
-                    int iFramebufferHeight);
+
+// What a frame of the plot puts each model point through: the same lists drawn in equal frames
+// give the same picture.
+struct SPlotFrame {
+    SPlotProjection sProjection;
+    bool bRotated = false;
+    double dElevation = 0;
+    double dAzimuth = 0;
+    SPoint3 sRotationCentre;
+
+    bool operator==(const SPlotFrame&) const = default;
+};
+
+// The frame that puts each model point on the pixel sView gives it, on a framebuffer
+// iFramebufferHeight rows high.
+SPlotFrame MakePlotFrame(const SViewTransform& sView, double dDepthFactor, int iFramebufferHeight);
+// The state the frame's first list starts from: the state above, the frame's viewport,
+// projection and model-view, line width and point size 1, black, flat shading,
+// counter-clockwise front faces, both faces filled.
+void SetUpPlotFrame(QOpenGLFunctions_2_1& cGL, const SPlotFrame& sFrame);
+// A frame of the plot up to its first list: set up, and the buffers cleared.
+void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SPlotFrame& sFrame);
 
 // ---- Renderer ----
 
@@ -56,6 +72,9 @@ public:
     void EndList();
     // The lists in order, each from the state the one before left.
     void DrawLists();
+    // The state the lists leave, without drawing them: for drawing on top of a kept picture of
+    // them as on top of the lists just drawn.
+    void SetStateAfterLists();
     // Every list and buffer goes; the next list starts from a frame's state.
     void DeleteLists();
     int CompiledListCount() const { return static_cast<int>(cLists.size()); }

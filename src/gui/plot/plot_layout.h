@@ -15,6 +15,8 @@ struct SGLViewport {
     int iY = 0;
     int iWidth = 0;
     int iHeight = 0;
+
+    bool operator==(const SGLViewport&) const = default;
 };
 
 // glOrtho's arguments, in view-plane millimetres about the view centre.
@@ -25,11 +27,15 @@ struct SOrthoBox {
     double dTop = 0;
     double dNear = 0;
     double dFar = 0;
+
+    bool operator==(const SOrthoBox&) const = default;
 };
 
 struct SPlotProjection {
     SGLViewport sViewport;
     SOrthoBox sBox;
+
+    bool operator==(const SPlotProjection&) const = default;
 };
 
 // The viewport covers the pixel rectangle of sView, whole pixels inclusive, on a framebuffer

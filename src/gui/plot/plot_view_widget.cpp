@@ -1,9 +1,10 @@
 #include "plot_view_widget.h"
 
-#include "gl_renderer.h"
 #include "plot_layout.h"
 
 #include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLVersionFunctionsFactory>
 #include <QPainter>
@@ -96,6 +97,7 @@ void TPlotViewWidget::Regenerate() {
         makeCurrent();
         pRenderer->CompileRegeneration(cPlot);
         doneCurrent();
+        bListsChanged = true;
     } else {
         // No context before the first show: the extents are wanted now, list 1 at first paint.
         TNullGLEntitySink cNoDrawing;
@@ -113,6 +115,7 @@ void TPlotViewWidget::DiscardDisplayLists() {
         makeCurrent();
         pRenderer->DeleteLists();
         doneCurrent();
+        bListsChanged = true;
     }
     cTexts.clear();
     ForgetHighlightRanges();
@@ -246,6 +249,7 @@ void TPlotViewWidget::ReleaseContext() {
         return;
     makeCurrent();
     pRenderer->DeleteLists();
+    pListsPicture.reset();
     doneCurrent();
     pRenderer.reset();
     pGL = nullptr;
@@ -279,15 +283,55 @@ void TPlotViewWidget::paintGL() {
 }
 
 // Every frame starts from the same state, whatever the last overlay's painter left, so a
-// redraw of unchanged lists gives the same picture.
+// redraw of unchanged lists gives the same picture; the kept picture of the lists stands for
+// drawing them, with the state they leave.
 void TPlotViewWidget::GLRedraw() {
     cPlot.CloseDisplayList();
+    const int iCompiled = pRenderer->CompiledListCount();
     pRenderer->CompileNewLists(cPlot);
-    BeginPlotFrame(*pGL, cPlot.View(), cPlot.DepthFactor(), FramebufferSize().height());
-    pRenderer->DrawLists();
+    bListsChanged = bListsChanged || pRenderer->CompiledListCount() != iCompiled;
+    const SPlotFrame sFrame =
+        MakePlotFrame(cPlot.View(), cPlot.DepthFactor(), FramebufferSize().height());
+    if (ListsPictureOutdated(sFrame)) {
+        DrawListsPicture(sFrame);
+    } else {
+        SetUpPlotFrame(*pGL, sFrame);
+        pRenderer->SetStateAfterLists();
+    }
+    CopyListsPicture();
     PaintHighlight();
     pGL->glFlush();
     PaintOverlay();
+}
+
+bool TPlotViewWidget::ListsPictureOutdated(const SPlotFrame& sFrame) const {
+    return bListsChanged || !pListsPicture || pListsPicture->size() != FramebufferSize() ||
+           sListsFrame != sFrame;
+}
+
+// Depth and stencil as the widget's own framebuffer has them, so the lists draw the same pixels
+// there as they would in the widget's.
+void TPlotViewWidget::DrawListsPicture(const SPlotFrame& sFrame) {
+    const QSize cSize = FramebufferSize();
+    if (!pListsPicture || pListsPicture->size() != cSize)
+        pListsPicture = std::make_unique<QOpenGLFramebufferObject>(
+            cSize, QOpenGLFramebufferObject::CombinedDepthStencil);
+    pListsPicture->bind();
+    BeginPlotFrame(*pGL, sFrame);
+    pRenderer->DrawLists();
+    context()->extraFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    sListsFrame = sFrame;
+    bListsChanged = false;
+}
+
+void TPlotViewWidget::CopyListsPicture() {
+    QOpenGLExtraFunctions& cGL = *context()->extraFunctions();
+    cGL.glBindFramebuffer(GL_READ_FRAMEBUFFER, pListsPicture->handle());
+    cGL.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
+    const QSize cSize = pListsPicture->size();
+    cGL.glBlitFramebuffer(0, 0, cSize.width(), cSize.height(), 0, 0, cSize.width(), cSize.height(),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    cGL.glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 }
 
 void TPlotViewWidget::PaintOverlay() {

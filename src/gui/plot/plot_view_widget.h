@@ -1,8 +1,11 @@
 // The OpenGL surface of the plot window. It keeps the plot area of the view transform in step
 // with its size, compiles the plot's display lists into vertex buffers when its context is
 // current, and renders the plot (GLRedraw): the OpenGL picture, then the overlay painted on top.
+// The picture of the lists is kept, so that what is drawn on top of them (the highlight, the
+// overlay) changes without drawing every segment again.
 #pragma once
 
+#include "gl_renderer.h"
 #include "plot/gl_plot.h"
 #include "plot_overlay.h"
 
@@ -12,8 +15,8 @@
 #include <memory>
 #include <vector>
 
+class QOpenGLFramebufferObject;
 class QOpenGLFunctions_2_1;
-class TGLRenderer;
 
 class TPlotViewWidget : public QOpenGLWidget {
     Q_OBJECT
@@ -72,6 +75,11 @@ protected:
 
 private:
     void GLRedraw();
+    // The kept picture of the lists no longer shows what sFrame would draw now.
+    bool ListsPictureOutdated(const SPlotFrame& sFrame) const;
+    void DrawListsPicture(const SPlotFrame& sFrame);
+    // Into the widget's framebuffer, in place of whatever it held.
+    void CopyListsPicture();
     void PaintHighlight();
     // Brings the highlight's byte ranges up to the marks recorded since the last paint.
     void UpdateHighlightRanges();
@@ -83,6 +91,10 @@ private:
     TGLPlot& cPlot;
     QOpenGLFunctions_2_1* pGL = nullptr;
     std::unique_ptr<TGLRenderer> pRenderer;
+    // The lists drawn in sListsFrame, of the size of the widget's framebuffer when drawn.
+    std::unique_ptr<QOpenGLFramebufferObject> pListsPicture;
+    SPlotFrame sListsFrame;
+    bool bListsChanged = true; // since the picture was drawn
     std::vector<STextEntity> cTexts;
     bool bAutoRedraw = true;
     bool bFirstPaintPending = false;
