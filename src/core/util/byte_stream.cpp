@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -30,7 +31,8 @@ TMemoryStream::TMemoryStream(std::string_view sContent) {
 
 TMemoryStream::TMemoryStream(TMemoryStream&& cOther) noexcept
     : pData(std::move(cOther.pData)), iSize(std::exchange(cOther.iSize, 0)),
-      iCapacity(std::exchange(cOther.iCapacity, 0)), iPos(std::exchange(cOther.iPos, 0)) {}
+      iCapacity(std::exchange(cOther.iCapacity, 0)),
+      iPopulated(std::exchange(cOther.iPopulated, 0)), iPos(std::exchange(cOther.iPos, 0)) {}
 
 TMemoryStream& TMemoryStream::operator=(TMemoryStream&& cOther) noexcept {
     if (this == &cOther)
@@ -38,6 +40,7 @@ TMemoryStream& TMemoryStream::operator=(TMemoryStream&& cOther) noexcept {
     pData = std::move(cOther.pData);
     iSize = std::exchange(cOther.iSize, 0);
     iCapacity = std::exchange(cOther.iCapacity, 0);
+    iPopulated = std::exchange(cOther.iPopulated, 0);
     iPos = std::exchange(cOther.iPos, 0);
     return *this;
 }
@@ -54,8 +57,29 @@ void TMemoryStream::Reserve(std::size_t iNeeded) {
     iCapacity = iNewCapacity;
 }
 
+void TMemoryStream::Prefault(std::size_t iEnd) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr std::size_t iLargeStream = std::size_t(32) << 20;
+    constexpr std::size_t iChunk = std::size_t(16) << 20;
+    if (iEnd <= iPopulated || iCapacity < iLargeStream)
+        return;
+    const std::size_t iTo = std::min(iCapacity, iEnd + iChunk);
+    const auto iPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto iBase = reinterpret_cast<std::uintptr_t>(pData.get());
+    const std::uintptr_t iFromPage = (iBase + iSize) & ~(iPage - 1);
+    const std::uintptr_t iToPage = (iBase + iTo) & ~(iPage - 1);
+    // Advice only: where it is refused the pages come with ordinary faults.
+    if (iToPage > iFromPage)
+        madvise(reinterpret_cast<void*>(iFromPage), iToPage - iFromPage, MADV_POPULATE_WRITE);
+    iPopulated = iTo;
+#else
+    (void)iEnd;
+#endif
+}
+
 std::uint8_t* TMemoryStream::Extend(std::size_t iCount) {
     Reserve(iSize + iCount);
+    Prefault(iSize + iCount);
     std::uint8_t* pEnd = pData.get() + iSize;
     iSize += iCount;
     iPos = static_cast<std::int64_t>(iSize);

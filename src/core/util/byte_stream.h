@@ -63,10 +63,14 @@ private:
         void operator()(std::uint8_t* p) const;
     };
     void Reserve(std::size_t iNeeded);
+    // A big stream asks for the pages ahead of iEnd a chunk at a time, which costs the system
+    // far less than a page fault every 4 KB as the end moves on.
+    void Prefault(std::size_t iEnd);
 
     std::unique_ptr<std::uint8_t, SFree> pData;
     std::size_t iSize = 0;
     std::size_t iCapacity = 0;
+    std::size_t iPopulated = 0; // the pages up to here were asked for
     std::int64_t iPos = 0;
 };
 

@@ -223,7 +223,7 @@ TEST(EngineMotionTest, WritesMovesInEitherDialect) {
         {"the motion code of another type is refused",
          kMeldas,
          true,
-         [](TACheckAndOutput& cEngine, int iBlank, int& iLine, int& iErrors) {
+         [](TACheckAndOutput& cEngine, int /*iBlank*/, int& iLine, int& iErrors) {
              cEngine.NewLine(iLine);
              EXPECT_FALSE(cEngine.RapidOrLinInterp(0, 0, 0, 0, iLine, iErrors, 7));
              cEngine.EndLine(iLine);

@@ -73,6 +73,15 @@ TEST(MemoryStreamTest, GapsReadAsZerosAndAppendsGoToTheEnd) {
     }
     EXPECT_EQ(cStream.Text(), sExpected);
 
+    // Far past the size where pages are asked for ahead of the end, every byte still arrives.
+    TMemoryStream cBig;
+    constexpr std::size_t iBlock = std::size_t(1) << 20;
+    for (std::size_t i = 0; i < 40; ++i)
+        std::memset(cBig.Extend(iBlock), static_cast<int>(i), iBlock);
+    ASSERT_EQ(cBig.Size(), static_cast<std::int64_t>(40 * iBlock));
+    for (std::size_t i = 0; i < 40; ++i)
+        EXPECT_EQ(cBig.Bytes()[i * iBlock + i], static_cast<std::uint8_t>(i)) << i;
+
     TMemoryStream cMoved = std::move(cStream);
     EXPECT_EQ(cMoved.Size(), static_cast<std::int64_t>(sExpected.size()));
     EXPECT_EQ(cStream.Size(), 0); // NOLINT(bugprone-use-after-move): a moved-from stream is empty
