@@ -408,7 +408,9 @@ int main(int argc, char** argv) {
     std::vector<double> cRedraws, cLineFloors, cStripFloors, cFloorEmpty;
     const double dAzimuth = cPlot.View().dAzimuth, dElevation = cPlot.View().dElevation;
     for (int i = 0; i < kRounds; ++i) {
-        cPlot.View().SetViewAngles(dAzimuth + (i % 2 ? 0.5 : 0), dElevation);
+        // Every round changes the view (the first one too), so none is served from the
+        // window's kept picture.
+        cPlot.View().SetViewAngles(dAzimuth + (i % 2 ? 0 : 0.5), dElevation);
         cView.Redraw();
         cRedraws.push_back(TimeGrab(GrabPlot));
         cLineFloors.push_back(GrabFloor(TFloorView::EDraw::Lines));
