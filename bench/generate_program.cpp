@@ -214,34 +214,37 @@ private:
         Rapid(Microns(kSafeZ));
         BeginLine();
         AppendMotion('0');
-        const double dHeading = Heading() * std::numbers::pi / 180.0;
-        const double dLength = cRandom.Between(10.0, 40.0);
-        iX += Microns(dLength * std::cos(dHeading));
-        iY += Microns(dLength * std::sin(dHeading));
-        AppendWord('X', iX);
-        AppendWord('Y', iY);
+        StepAlongHeading(10.0, 40.0);
         EndLine();
         Rapid(Microns(kApproachZ));
         BeginLine();
         AppendMotion('1');
+        ToCuttingDepth();
+        EndLine();
+    }
+
+    // A straight step of a random length along Heading(), written as X and Y.
+    void StepAlongHeading(double dShortest, double dLongest) {
+        const double dHeading = Heading() * std::numbers::pi / 180.0;
+        const double dLength = cRandom.Between(dShortest, dLongest);
+        iX += Microns(dLength * std::cos(dHeading));
+        iY += Microns(dLength * std::sin(dHeading));
+        AppendWord('X', iX);
+        AppendWord('Y', iY);
+    }
+
+    // To a random depth of cut, written as Z.
+    void ToCuttingDepth() {
         iZ = Microns(cRandom.Between(kDeepestZ, -0.5));
         AppendWord('Z', iZ);
-        EndLine();
     }
 
     void WriteLinear() {
         BeginLine();
         AppendMotion('1');
-        const double dHeading = Heading() * std::numbers::pi / 180.0;
-        const double dLength = cRandom.Between(0.5, 8.0);
-        iX += Microns(dLength * std::cos(dHeading));
-        iY += Microns(dLength * std::sin(dHeading));
-        AppendWord('X', iX);
-        AppendWord('Y', iY);
-        if (cRandom.Unit() < 0.1) {
-            iZ = Microns(cRandom.Between(kDeepestZ, -0.5));
-            AppendWord('Z', iZ);
-        }
+        StepAlongHeading(0.5, 8.0);
+        if (cRandom.Unit() < 0.1)
+            ToCuttingDepth();
         if (cRandom.Unit() < 0.02)
             sBuffer += " (STEP)";
         EndLine();

@@ -389,10 +389,7 @@ std::uint8_t* TGLPlot::StartRecord(std::size_t iCount) {
 
 void TGLPlot::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
     PutVertex(PutVertex(PutCode(StartRecord(iLineRecordBytes), EGLCode::Line), sFrom), sTo);
-    RegisterLine(sFrom, sTo);
-}
-
-void TGLPlot::RegisterLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
+    // Both ends of an "LI" record widen the extents.
     cView.RegisterPoint(sFrom);
     cView.RegisterPoint(sTo);
 }

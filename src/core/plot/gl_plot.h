@@ -153,8 +153,6 @@ private:
     // the record's iCount bytes go, at the end of the GL entity list.
     std::uint8_t* StartRecord(std::size_t iCount);
     void AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo);
-    // Both ends of an "LI" record widen the extents.
-    void RegisterLine(const GGLVertex& sFrom, const GGLVertex& sTo);
     void AppendVertexList(EGLCode eCode, std::span<const GGLVertex> cVertices);
     void AppendPointSize(double dSize);
     void AddPolylinePoint(const GGLVertex& sPoint) { cPolyline.push_back(sPoint); }
