@@ -188,7 +188,7 @@ public:
             PlayNormalTriangle(cFields);
             break;
         case EGLCode::Line:
-            PlayVertices(EPrimitive::Lines, cFields, 2, false, false);
+            PlayLine(cFields);
             break;
         case EGLCode::Strip:
             PlayVertices(EPrimitive::TriangleStrip, cFields, iCount, false, false);
@@ -255,6 +255,16 @@ private:
         cSink.EndPrimitive();
     }
 
+    void PlayLine(TFieldReader& cFields) {
+        const GGLVertex sFrom = cFields.Vertex();
+        const GGLVertex sTo = cFields.Vertex();
+        if (sOptions.bRegisterExtents) {
+            cView.RegisterPoint(sFrom);
+            cView.RegisterPoint(sTo);
+        }
+        cSink.AddLine(sFrom, sTo);
+    }
+
     // "Tn" keeps its three normals after the three vertices.
     void PlayNormalTriangle(TFieldReader& cFields) {
         GGLVertex aVertices[3];
@@ -274,6 +284,13 @@ private:
 };
 
 } // namespace
+
+void TGLEntitySink::AddLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
+    BeginPrimitive(EPrimitive::Lines);
+    AddVertex(sFrom);
+    AddVertex(sTo);
+    EndPrimitive();
+}
 
 std::uint16_t LineStipplePattern(int iStyle) {
     switch (iStyle) {

@@ -71,6 +71,9 @@ public:
     virtual void SetNormal(const GGLVertex& sNormal) = 0;
     virtual void AddVertex(const GGLVertex& sVertex) = 0;
     virtual void EndPrimitive() = 0;
+    // One line segment, the primitive of two vertices; a renderer may take it in one call, as
+    // most of a tool path's records are single segments.
+    virtual void AddLine(const GGLVertex& sFrom, const GGLVertex& sTo);
 
     // "C3" arrives with alpha 1, as OpenGL's three-component colour sets it.
     virtual void SetColour(double dRed, double dGreen, double dBlue, double dAlpha) = 0;

@@ -261,6 +261,11 @@ void TGLRenderer::AddRange(GLint iFirst, GLsizei iCount) {
     cList.cCounts.push_back(iCount);
 }
 
+TGLRenderer::SVertex TGLRenderer::StagedVertex(const GGLVertex& sVertex) const {
+    return {static_cast<float>(sVertex.x), static_cast<float>(sVertex.y),
+            static_cast<float>(sVertex.z), aColour};
+}
+
 bool TGLRenderer::ContinuesStrip(const SVertex& sVertex) const {
     if (!HasOpenRange() || cStaged.empty())
         return false;
@@ -371,8 +376,7 @@ void TGLRenderer::AddVertex(const GGLVertex& sVertex) {
     // A primitive that cannot be cut and fills a chunk alone makes that chunk bigger.
     if (cStaged.size() >= iChunkCapacity && iKeepFrom > 0)
         StartNewChunk(iKeepFrom);
-    const SVertex sNew{static_cast<float>(sVertex.x), static_cast<float>(sVertex.y),
-                       static_cast<float>(sVertex.z), aColour};
+    const SVertex sNew = StagedVertex(sVertex);
     if (!bSegments) {
         cStaged.push_back(sNew);
     } else if (!BetweenSegments()) {
@@ -389,6 +393,30 @@ void TGLRenderer::EndPrimitive() {
     if (!bSegments && cStaged.size() > iPrimitiveStart)
         AddRange(static_cast<GLint>(iPrimitiveStart),
                  static_cast<GLsizei>(cStaged.size() - iPrimitiveStart));
+}
+
+// What BeginPrimitive, two AddVertex and EndPrimitive do with a solid segment, in one go.
+void TGLRenderer::AddLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
+    if (bStippled) {
+        TGLEntitySink::AddLine(sFrom, sTo);
+        return;
+    }
+    ePrimitive = EPrimitive::Lines;
+    bSegments = true;
+    iPrimitiveVertices = 2;
+    UseMode(GL_LINE_STRIP);
+    if (cStaged.size() >= iChunkCapacity && !cStaged.empty())
+        StartNewChunk(cStaged.size());
+    const SVertex sStart = StagedVertex(sFrom);
+    if (!ContinuesStrip(sStart)) {
+        AddRange(static_cast<GLint>(cStaged.size()), 1);
+        cStaged.push_back(sStart);
+    }
+    // A full chunk cuts the strip before the segment's end.
+    if (cStaged.size() >= iChunkCapacity)
+        StartNewChunk(cStaged.size() - 1);
+    cStaged.push_back(StagedVertex(sTo));
+    ++cLists.back().cCounts.back();
 }
 
 void TGLRenderer::SetColour(double dRed, double dGreen, double dBlue, double dAlpha) {

@@ -88,6 +88,7 @@ public:
     void SetNormal(const GGLVertex&) override {}
     void AddVertex(const GGLVertex& sVertex) override;
     void EndPrimitive() override;
+    void AddLine(const GGLVertex& sFrom, const GGLVertex& sTo) override;
     void SetColour(double dRed, double dGreen, double dBlue, double dAlpha) override;
     void SetLineWidth(double dPixels) override;
     void EnableLineStipple(int iFactor, std::uint16_t iPattern) override;
@@ -157,6 +158,7 @@ private:
     // The open draw has a range of vertices so far.
     bool HasOpenRange() const;
     void AddRange(GLint iFirst, GLsizei iCount);
+    SVertex StagedVertex(const GGLVertex& sVertex) const;
     // The vertex starts a segment by going on from the open strip's last vertex.
     bool ContinuesStrip(const SVertex& sVertex) const;
     // The next vertex of line segments starts a segment.
