@@ -132,6 +132,11 @@ void TQtPlatform::Beep() {
 }
 
 void TQtPlatform::ProcessEvents() {
+    // A line takes about a microsecond and a look at the clock some 30 ns, so the clock is read
+    // at every 32nd call only.
+    if (++iCallsSinceClock < 32)
+        return;
+    iCallsSinceClock = 0;
     if (cSinceEvents.elapsed() < 20)
         return;
     QApplication::processEvents();

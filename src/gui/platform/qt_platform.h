@@ -34,4 +34,5 @@ private:
     bool RunFileDialog(const SFileDialog& sDialog, bool bSave, std::string& sPath);
 
     QElapsedTimer cSinceEvents;
+    int iCallsSinceClock = 0;
 };

@@ -224,7 +224,7 @@ void TGLRenderer::AddState(const SStep& sStep) {
     cLists.back().cSteps.push_back(sStep);
 }
 
-void TGLRenderer::UseMode(GLenum eMode) {
+inline void TGLRenderer::UseMode(GLenum eMode) {
     if (bDrawOpen && sOpenDraw.eMode == eMode)
         return;
     CloseDraw();
@@ -243,7 +243,7 @@ void TGLRenderer::CloseDraw() {
         cList.cSteps.push_back(sOpenDraw);
 }
 
-bool TGLRenderer::HasOpenRange() const {
+inline bool TGLRenderer::HasOpenRange() const {
     return cLists.back().cFirsts.size() > sOpenDraw.iFirstRange;
 }
 
@@ -266,7 +266,7 @@ TGLRenderer::SVertex TGLRenderer::StagedVertex(const GGLVertex& sVertex) const {
             static_cast<float>(sVertex.z), aColour};
 }
 
-bool TGLRenderer::ContinuesStrip(const SVertex& sVertex) const {
+inline bool TGLRenderer::ContinuesStrip(const SVertex& sVertex) const {
     if (!HasOpenRange() || cStaged.empty())
         return false;
     const SList& cList = cLists.back();
