@@ -440,6 +440,12 @@ int main(int argc, char** argv) {
     const SFrameTime sFloor = {std::min(sLineFloor.dMedian, sStripFloor.dMedian),
                                std::min(sLineFloor.dBest, sStripFloor.dBest)};
     const SFrameTime sMergedDraw = FrameTime(cMergedDraws, dFloorEmpty);
+    // Each round's redraw over the floors drawn right after it: a load that comes and goes over
+    // the rounds weighs on both alike.
+    std::vector<double> cRoundRatios;
+    for (int i = 0; i < kRounds; ++i)
+        cRoundRatios.push_back((cRedraws[i] - dEmpty) /
+                               (std::min(cLineFloors[i], cStripFloors[i]) - dFloorEmpty));
 
     std::printf("plot                         %s\n",
                 bProgram ? sWhat.c_str() : "tool path of short moves");
@@ -460,6 +466,8 @@ int main(int argc, char** argv) {
                 sRedraw.dMedian, sRedraw.dBest, dEmpty);
     std::printf("redraw / floor               %.2f (best %.2f)\n", sRedraw.dMedian / sFloor.dMedian,
                 sRedraw.dBest / sFloor.dBest);
+    std::printf("redraw / floor, by round     %.2f (median of the rounds' ratios)\n",
+                Median(cRoundRatios));
     std::printf(
         "chords merged within a pixel %ld segments left, merged in %.0f ms, drawn in %.1f ms "
         "(best %.1f); %ld of %ld inked pixels differ\n",
