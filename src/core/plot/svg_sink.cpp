@@ -135,8 +135,11 @@ void TSvgSink::EnableLineStipple(int iFactor, std::uint16_t iPattern) {
     // A factor may be as large as an int, so a run of several bits is worked out wider.
     const long long iBitLength = std::max(1, iFactor);
     sDashArray.clear();
-    for (std::size_t i = 0; i < cRuns.size(); ++i)
-        sDashArray += (i ? " " : "") + std::to_string(cRuns[i] * iBitLength);
+    for (std::size_t i = 0; i < cRuns.size(); ++i) {
+        if (i > 0)
+            sDashArray += ' ';
+        sDashArray += std::to_string(cRuns[i] * iBitLength);
+    }
 }
 
 void TSvgSink::SetPolygonMode(EPolygonFace eFace, EPolygonMode eMode) {
