@@ -151,9 +151,10 @@ SColourRGB ColourOfIndex(int iIndex) {
 // ---- Drawing operations ----
 
 void TGLPlot::GLClear() {
-    // Fresh streams rather than cleared ones, so a big plot's memory goes back.
-    cGLEntities = TMemoryStream();
-    cNonGLEntities = TMemoryStream();
+    // Cleared rather than fresh: the kernel's work of handing a big plot its pages again is
+    // about a third of a re-run's time. ReleaseUnusedMemory gives back what is not used.
+    cGLEntities.Clear();
+    cNonGLEntities.Clear();
     cPolyline.clear();
     cListStarts.clear();
     bListOpen = false;
@@ -165,9 +166,17 @@ void TGLPlot::GLClear() {
     dDepthFactor = 1.0;
     iSourceLine = 0;
     iMarkedLine = 0;
-    cLineMarks = {};
+    cLineMarks.clear();
     if (pHost)
         pHost->ResetContext();
+}
+
+void TGLPlot::ReleaseUnusedMemory() {
+    cGLEntities.ReleaseUnused();
+    cNonGLEntities.ReleaseUnused();
+    // Growth leaves up to twice the marks; more than that is left from a bigger plot.
+    if (cLineMarks.capacity() > 2 * cLineMarks.size())
+        cLineMarks.shrink_to_fit();
 }
 
 void TGLPlot::GLMove(double dX, double dY, double dZ) {

@@ -63,8 +63,12 @@ public:
 
     // Empties both lists, the polyline buffer and the display lists; pen at the origin, plane
     // height 0, line style 0, extents reset, depth factor 1; the host's context is made anew.
-    // View angles and zoom stay.
+    // View angles and zoom stay. The lists keep their storage, so that a plot drawn again
+    // writes over pages already in place, until ReleaseUnusedMemory.
     void GLClear();
+    // Gives back what the lists and the source line marks hold beyond their contents: called
+    // when a plot is complete, it leaves the storage a bigger plot before took to the system.
+    void ReleaseUnusedMemory();
     void GLMove(double dX, double dY, double dZ);
     void GLDraw(double dX, double dY, double dZ);
     void GLMove2(double dX, double dY) { GLMove(dX, dY, dPlaneHeight); }

@@ -124,6 +124,23 @@ void TMemoryStream::Clear() {
     iPos = 0;
 }
 
+void TMemoryStream::ReleaseUnused() {
+    if (iSize == iCapacity)
+        return;
+    if (iSize == 0) {
+        pData.reset();
+    } else {
+        // Shrinking a big block unmaps its tail; the contents stay where they are.
+        auto* pSmaller = static_cast<std::uint8_t*>(std::realloc(pData.get(), iSize));
+        if (!pSmaller)
+            return; // the block stays as it was
+        (void)pData.release();
+        pData.reset(pSmaller);
+    }
+    iCapacity = iSize;
+    iPopulated = std::min(iPopulated, iSize);
+}
+
 // ---- TFileStream ----
 
 namespace {

@@ -53,9 +53,13 @@ public:
     // Appends iCount bytes and answers where they go, so that a writer can build a record in
     // place; the position moves to the new end.
     std::uint8_t* Extend(std::size_t iCount);
-    // Empties the stream and moves to its start.
+    // Empties the stream and moves to its start; the storage stays for what is written next.
     void Clear();
+    // Gives back the storage beyond the end.
+    void ReleaseUnused();
     std::span<const std::uint8_t> Bytes() const { return {pData.get(), iSize}; }
+    // The bytes the storage holds, used or not.
+    std::size_t Capacity() const { return iCapacity; }
     std::string Text() const { return std::string(Bytes().begin(), Bytes().end()); }
 
 private:

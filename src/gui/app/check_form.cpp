@@ -369,6 +369,7 @@ void TNCCheckF1::EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted
     pPlot->SetSourceLine(0);
     if (bDisplayStock)
         DrawStock(*pPlot, pStock->Stock(), kStockColour, kStockLineStyle);
+    pPlot->ReleaseUnusedMemory();
     lblStatus->clear();
     Platform().Beep();
     Q_EMIT RunFinished();

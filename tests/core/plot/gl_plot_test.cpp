@@ -199,6 +199,20 @@ TEST(GLPlotPen, ClearStartsAfreshButKeepsTheView) {
     EXPECT_EQ(cHost.cEvents, (std::vector<std::string>{"reset context"}));
 }
 
+TEST(GLPlotPen, ClearKeepsTheListStorageUntilThePlotIsComplete) {
+    TGLPlot cPlot;
+    for (int i = 0; i < 10000; ++i)
+        cPlot.GLDraw(i, 0, 0);
+    const std::size_t iBig = cPlot.GLEntities().Capacity();
+    cPlot.GLClear();
+    EXPECT_EQ(cPlot.GLEntities().Capacity(), iBig);
+    cPlot.GLDraw(1, 2, 3);
+    const std::string sRecords = cPlot.GLEntities().Text();
+    cPlot.ReleaseUnusedMemory();
+    EXPECT_EQ(cPlot.GLEntities().Capacity(), sRecords.size());
+    EXPECT_EQ(cPlot.GLEntities().Text(), sRecords);
+}
+
 // ---- Arcs ----
 
 struct SArcCase {

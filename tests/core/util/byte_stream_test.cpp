@@ -82,6 +82,24 @@ TEST(MemoryStreamTest, GapsReadAsZerosAndAppendsGoToTheEnd) {
     for (std::size_t i = 0; i < 40; ++i)
         EXPECT_EQ(cBig.Bytes()[i * iBlock + i], static_cast<std::uint8_t>(i)) << i;
 
+    // Cleared, the storage stays for the next contents; what they leave unused goes back.
+    cBig.Clear();
+    EXPECT_EQ(cBig.Size(), 0);
+    EXPECT_GE(cBig.Capacity(), 40 * iBlock);
+    std::memset(cBig.Extend(iBlock), 'q', iBlock);
+    cBig.ReleaseUnused();
+    EXPECT_EQ(cBig.Capacity(), iBlock);
+    cBig.WriteBuffer("rs", 2);
+    EXPECT_EQ(cBig.Size(), static_cast<std::int64_t>(iBlock + 2));
+    EXPECT_EQ(cBig.Bytes()[0], 'q');
+    EXPECT_EQ(cBig.Bytes()[iBlock - 1], 'q');
+    EXPECT_EQ(cBig.Bytes()[iBlock + 1], 's');
+    cBig.Clear();
+    cBig.ReleaseUnused();
+    EXPECT_EQ(cBig.Capacity(), 0u);
+    cBig.WriteBuffer("t", 1);
+    EXPECT_EQ(cBig.Text(), "t");
+
     TMemoryStream cMoved = std::move(cStream);
     EXPECT_EQ(cMoved.Size(), static_cast<std::int64_t>(sExpected.size()));
     EXPECT_EQ(cStream.Size(), 0); // NOLINT(bugprone-use-after-move): a moved-from stream is empty
