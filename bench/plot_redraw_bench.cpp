@@ -99,7 +99,7 @@ bool RecordProgram(TGLPlot& cPlot, const char* pPath) {
 
 // The line segments of the records as floats, the way the floor draws them: pairs for GL_LINES,
 // and runs of segments that share their end points for GL_LINE_STRIP.
-class TSegmentCollector final : public TGLEntitySink {
+class TSegmentCollector final : public TNullGLEntitySink {
 public:
     void BeginPrimitive(EPrimitive ePrimitive) override {
         eKind = ePrimitive;
@@ -119,17 +119,6 @@ public:
         aLast = aPoint;
         bHasLast = true;
     }
-    void EndPrimitive() override {}
-    void SetNormal(const GGLVertex&) override {}
-    void SetColour(double, double, double, double) override {}
-    void SetLineWidth(double) override {}
-    void EnableLineStipple(int, std::uint16_t) override {}
-    void DisableLineStipple() override {}
-    void SetPointSize(double) override {}
-    void SetSmoothShading(bool) override {}
-    void SetCulling(bool) override {}
-    void SetFrontFace(bool) override {}
-    void SetPolygonMode(EPolygonFace, EPolygonMode) override {}
 
     long Segments() const { return static_cast<long>(cLines.size() / 6); }
 

@@ -87,8 +87,9 @@ public:
     virtual void SetPolygonMode(EPolygonFace eFace, EPolygonMode eMode) = 0;
 };
 
-// A sink that draws nothing, for a regeneration that is wanted only for its extents.
-class TNullGLEntitySink final : public TGLEntitySink {
+// A sink that draws nothing, for a regeneration that is wanted only for its extents; a sink
+// that takes only some of the calls starts from it.
+class TNullGLEntitySink : public TGLEntitySink {
 public:
     void BeginPrimitive(EPrimitive) override {}
     void SetNormal(const GGLVertex&) override {}

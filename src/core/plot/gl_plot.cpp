@@ -151,22 +151,14 @@ SColourRGB ColourOfIndex(int iIndex) {
 // ---- Drawing operations ----
 
 void TGLPlot::GLClear() {
-    // Cleared rather than fresh: the kernel's work of handing a big plot its pages again is
-    // about a third of a re-run's time. ReleaseUnusedMemory gives back what is not used.
-    cGLEntities.Clear();
-    cNonGLEntities.Clear();
+    EmptyEntityLists();
     cPolyline.clear();
-    cListStarts.clear();
-    bListOpen = false;
-    bFirstListRegenerated = false;
     sPosition = {};
     dPlaneHeight = 0;
     iLineStyle = 0;
     cView.ResetExtents();
     dDepthFactor = 1.0;
     iSourceLine = 0;
-    iMarkedLine = 0;
-    cLineMarks.clear();
     if (pHost)
         pHost->ResetContext();
 }
@@ -367,13 +359,15 @@ int TGLPlot::SourceLineAt(std::int64_t iOffset) const {
 // ---- State ----
 
 void TGLPlot::EmptyEntityLists() {
-    cGLEntities = TMemoryStream();
-    cNonGLEntities = TMemoryStream();
+    // Cleared rather than fresh: the kernel's work of handing a big plot its pages again is
+    // about a third of a re-run's time. ReleaseUnusedMemory gives back what is not used.
+    cGLEntities.Clear();
+    cNonGLEntities.Clear();
     cListStarts.clear();
     bListOpen = false;
     bFirstListRegenerated = false;
     iMarkedLine = 0;
-    cLineMarks = {};
+    cLineMarks.clear();
 }
 
 // ---- Recording ----

@@ -145,7 +145,8 @@ public:
     const SViewTransform& View() const { return cView; }
 
     // The record streams, as plot files store them. A plot file that replaces them empties
-    // both with EmptyEntityLists, fills them and regenerates.
+    // both with EmptyEntityLists (which keeps their storage, as GLClear does), fills them,
+    // gives back what is left over with ReleaseUnusedMemory and regenerates.
     const TMemoryStream& GLEntities() const { return cGLEntities; }
     const TMemoryStream& NonGLEntities() const { return cNonGLEntities; }
     TMemoryStream& GLEntities() { return cGLEntities; }

@@ -271,8 +271,7 @@ void SViewTransform::RegisterPoint(const SPoint3& sPoint) {
 
 void SViewTransform::RegisterPoints(std::span<const SPoint3> cPoints) {
     // The running extents live in locals for the length of the run, not in the fields.
-    SExtents sExtents{bExtentsEmpty, sModelExtentsMin, sModelExtentsMax, sViewPlaneExtents,
-                      sPageExtents};
+    SExtents sExtents = Extents();
     bool bRegistered = bLastRegistered;
     SPoint3 sLast = sLastModelPoint;
     SPoint2 sLastViewPlane = sLastViewPlanePoint;
@@ -286,11 +285,7 @@ void SViewTransform::RegisterPoints(std::span<const SPoint3> cPoints) {
         bRegistered = true;
         sExtents.Widen(sPoint, sLastViewPlane, sLastPage);
     }
-    bExtentsEmpty = sExtents.bEmpty;
-    sModelExtentsMin = sExtents.sModelMin;
-    sModelExtentsMax = sExtents.sModelMax;
-    sViewPlaneExtents = sExtents.sViewPlane;
-    sPageExtents = sExtents.sPage;
+    SetExtents(sExtents);
     bLastRegistered = bRegistered;
     sLastModelPoint = sLast;
     sLastViewPlanePoint = sLastViewPlane;
@@ -314,16 +309,23 @@ void SViewTransform::SExtents::Widen(const SPoint3& sModel, const SPoint2& sView
     ::Widen(sPage, sPagePoint);
 }
 
-void SViewTransform::RegisterExtents(const SPoint3& sModel, const SPoint2& sViewPlane,
-                                     const SPoint2& sPage) {
-    SExtents sExtents{bExtentsEmpty, sModelExtentsMin, sModelExtentsMax, sViewPlaneExtents,
-                      sPageExtents};
-    sExtents.Widen(sModel, sViewPlane, sPage);
+SViewTransform::SExtents SViewTransform::Extents() const {
+    return {bExtentsEmpty, sModelExtentsMin, sModelExtentsMax, sViewPlaneExtents, sPageExtents};
+}
+
+void SViewTransform::SetExtents(const SExtents& sExtents) {
     bExtentsEmpty = sExtents.bEmpty;
     sModelExtentsMin = sExtents.sModelMin;
     sModelExtentsMax = sExtents.sModelMax;
     sViewPlaneExtents = sExtents.sViewPlane;
     sPageExtents = sExtents.sPage;
+}
+
+void SViewTransform::RegisterExtents(const SPoint3& sModel, const SPoint2& sViewPlane,
+                                     const SPoint2& sPage) {
+    SExtents sExtents = Extents();
+    sExtents.Widen(sModel, sViewPlane, sPage);
+    SetExtents(sExtents);
 }
 
 SPoint2 SViewTransform::PixelToPage(int iX, int iY) const {

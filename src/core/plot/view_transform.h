@@ -151,6 +151,8 @@ private:
         void Widen(const SPoint3& sModel, const SPoint2& sViewPlanePoint,
                    const SPoint2& sPagePoint);
     };
+    SExtents Extents() const;
+    void SetExtents(const SExtents& sExtents);
 
     SPoint2 ViewPlanePoint(const SPoint3& sPoint) const;
     SPoint2 ViewPlaneToPage(const SPoint2& sViewPlane) const;

@@ -48,13 +48,19 @@ TMemoryStream& TMemoryStream::operator=(TMemoryStream&& cOther) noexcept {
 void TMemoryStream::Reserve(std::size_t iNeeded) {
     if (iNeeded <= iCapacity)
         return;
-    const std::size_t iNewCapacity = std::max({iNeeded, 2 * iCapacity, std::size_t(256)});
+    if (!Reallocate(std::max({iNeeded, 2 * iCapacity, std::size_t(256)})))
+        throw std::bad_alloc();
+}
+
+bool TMemoryStream::Reallocate(std::size_t iNewCapacity) {
     auto* pNew = static_cast<std::uint8_t*>(std::realloc(pData.get(), iNewCapacity));
     if (!pNew)
-        throw std::bad_alloc();
+        return false;
     (void)pData.release();
     pData.reset(pNew);
     iCapacity = iNewCapacity;
+    iPopulated = std::min(iPopulated, iCapacity);
+    return true;
 }
 
 void TMemoryStream::Prefault(std::size_t iEnd) {
@@ -127,18 +133,14 @@ void TMemoryStream::Clear() {
 void TMemoryStream::ReleaseUnused() {
     if (iSize == iCapacity)
         return;
-    if (iSize == 0) {
-        pData.reset();
-    } else {
+    if (iSize > 0) {
         // Shrinking a big block unmaps its tail; the contents stay where they are.
-        auto* pSmaller = static_cast<std::uint8_t*>(std::realloc(pData.get(), iSize));
-        if (!pSmaller)
-            return; // the block stays as it was
-        (void)pData.release();
-        pData.reset(pSmaller);
+        Reallocate(iSize);
+        return;
     }
-    iCapacity = iSize;
-    iPopulated = std::min(iPopulated, iSize);
+    pData.reset();
+    iCapacity = 0;
+    iPopulated = 0;
 }
 
 // ---- TFileStream ----

@@ -67,6 +67,9 @@ private:
         void operator()(std::uint8_t* p) const;
     };
     void Reserve(std::size_t iNeeded);
+    // The storage to iNewCapacity bytes, the contents kept; false when realloc refused, which
+    // leaves the storage as it was.
+    bool Reallocate(std::size_t iNewCapacity);
     // A big stream asks for the pages ahead of iEnd a chunk at a time, which costs the system
     // far less than a page fault every 4 KB as the end moves on.
     void Prefault(std::size_t iEnd);
