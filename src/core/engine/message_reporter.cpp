@@ -19,6 +19,18 @@ std::string_view LevelPrefix(EMsgLevel eLevel) {
     return " Info about line ";
 }
 
+int& CountOf(SMessageCounts& sCounts, EMsgLevel eLevel) {
+    switch (eLevel) {
+    case EMsgLevel::Error:
+        return sCounts.iErrors;
+    case EMsgLevel::Warning:
+        return sCounts.iWarnings;
+    case EMsgLevel::Info:
+        break;
+    }
+    return sCounts.iInfos;
+}
+
 } // namespace
 
 std::optional<SMessageTag> ReadMessageTag(std::string_view sMessage) {
@@ -38,6 +50,7 @@ std::optional<SMessageTag> ReadMessageTag(std::string_view sMessage) {
 }
 
 void TMessageReporter::Report(EMsgLevel eLevel, int iLine, std::string_view sText) {
+    CountOf(sCounts, eLevel) += 1;
     char aNumber[16];
     const auto sNumber = std::to_chars(aNumber, aNumber + sizeof aNumber, iLine);
     sLine.assign(LevelPrefix(eLevel));
@@ -51,6 +64,7 @@ void TMessageReporter::Report(EMsgLevel eLevel, int iLine, std::string_view sTex
 }
 
 void TMessageReporter::Clear() {
+    sCounts = {};
     if (pMessageList)
         pMessageList->Clear();
 }

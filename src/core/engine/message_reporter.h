@@ -20,6 +20,13 @@ struct SMessageTag {
 // Reads the level and line number back from a line as Report wrote it; none for other text.
 std::optional<SMessageTag> ReadMessageTag(std::string_view sMessage);
 
+// How many messages of each level a run reported, whether or not the list kept them.
+struct SMessageCounts {
+    int iErrors = 0;
+    int iWarnings = 0;
+    int iInfos = 0;
+};
+
 class TMessageReporter {
 public:
     // Without a list each message is shown in a warning box instead.
@@ -34,10 +41,15 @@ public:
     void Warning(int iLine, std::string_view sText) { Report(EMsgLevel::Warning, iLine, sText); }
     void Info(int iLine, std::string_view sText) { Report(EMsgLevel::Info, iLine, sText); }
 
-    // Empties the list (when there is one), as each engine does when it begins output.
+    // Empties the list (when there is one) and the counts, as each engine does when it begins
+    // output.
     void Clear();
+
+    // Every message reported since the last Clear, by level.
+    const SMessageCounts& Counts() const { return sCounts; }
 
 private:
     TMessageList* pMessageList;
+    SMessageCounts sCounts;
     std::string sLine; // reused, so a report costs the list's own copy only
 };

@@ -29,9 +29,15 @@ TEST(MessageReporterTest, FormatsEachLevelIntoTheList) {
     ASSERT_EQ(cList.Count(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(cList.Line(i), aCases[i].pExpected);
+    EXPECT_EQ(cReporter.Counts().iErrors, 2);
+    EXPECT_EQ(cReporter.Counts().iWarnings, 1);
+    EXPECT_EQ(cReporter.Counts().iInfos, 1);
 
     cReporter.Clear();
     EXPECT_EQ(cList.Count(), 0);
+    EXPECT_EQ(cReporter.Counts().iErrors + cReporter.Counts().iWarnings +
+                  cReporter.Counts().iInfos,
+              0);
 }
 
 TEST(MessageReporterTest, ReadsTheLevelAndLineBackFromAMessage) {
