@@ -386,7 +386,8 @@ private:
 
     // ---- Motion helpers and data (engine_motion.cpp) ----
 
-    // Called by BeginOutput when plotting: the next plotted point starts a new run.
+    // Forgets the pen: the next plotted point starts a new run, joined to nothing drawn
+    // before.
     void ResetPlotMemory();
     // A point in mm (B in degrees) in the given colour, rotated about a configured rotary
     // axis; the first point of a run moves the pen.
@@ -446,24 +447,24 @@ private:
 
     // ---- Outputs helpers and data (engine_outputs.cpp) ----
 
-    // Called by the motion operations for every segment they make (iGType 0, 1, 2, 3, 40 to
-    // 43) while the drawing is open, with the segment's end in mm (B in degrees), as PlotPoint
-    // takes it.
+    // One segment of the path (iGType 0, 1, 2, 3, 40 to 43) ending at a point in mm (B in
+    // degrees), as PlotPoint takes it; it joins the previous segment's end. Nothing happens
+    // while no drawing is open.
     void OutputDXFSegment(int iGType, double dX, double dY, double dZ, double dB);
-    // Called when the origin is set (mm, B in degrees): the next DXF segment starts there.
+    // The next DXF segment starts here (mm, B in degrees): an origin moves the pen.
     void SetDXFLastPoint(double dX, double dY, double dZ, double dB);
-    // Called by BeginOutput: the per-tool table, program number and description, labels.
+    // Empties what the report gathers: the per-tool table, program number and description,
+    // and the label count.
     void ResetOutputs();
-    // Called by BeginOutput with a DXF name; false when the file cannot be created.
+    // Opens the drawing under sName with extension dxf; false when the file cannot be created.
     bool StartDXF(const std::string& sName);
-    // Called by the reset and the destructor: a DXF file still open gets its trailer and is
-    // put in place, so a run that ended early leaves a readable drawing. False when a write
-    // failed.
+    // A DXF file still open gets its trailer and is put in place, so a run that ended early
+    // leaves a readable drawing. Safe to call without one. False when a write failed.
     bool CloseDXF();
-    // Called by EndLine before the words are formatted.
+    // Hands the open line's words, as given and before formatting, to the per-tool table.
     void RecordLine(int iLine);
-    // Called by AddProgramEnd and AddProgramEndAndRewind before their M-code; corrections
-    // go on lines of their own.
+    // The checks of a program's end (coolant, spindle, tool 1, compensations, back at the
+    // start). Corrections go on lines of their own; the end's M-code then opens a fresh one.
     bool RunEndOfProgramChecks(int iLine);
     // The report lines written to pReport and the summary echoed as info messages.
     bool WriteReport(int iLine, const std::string& sShortName, TByteStream& cReport,

@@ -2,11 +2,10 @@
 
 #include "engine/arc_solver.h"
 #include "util/file_helpers.h"
+#include "util/int_range.h"
 #include "util/line_source.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace {
 
@@ -37,12 +36,6 @@ std::string_view Trimmed(std::string_view sText) {
     while (!sText.empty() && IsBlank(sText.back()))
         sText.remove_suffix(1);
     return sText;
-}
-
-// Coordinates of a program may be anything, and relative ones add up: sums stay in range.
-int Clamped(std::int64_t iValue) {
-    return static_cast<int>(std::clamp<std::int64_t>(iValue, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
 }
 
 int AxisSlot(int iAxis) {
@@ -465,7 +458,7 @@ void TCheckLoop::MoveArc(const NCCodeStruct& sWord) {
         const SArcPlaneAxes sAxes = ArcPlaneAxes(iPlane);
         const SAxisValues& cOffset = ActiveOffset();
         const auto Start = [&](int iAxis) {
-            return Clamped(std::int64_t{cPosition[iAxis]} + cOffset[iAxis]);
+            return ClampToInt(std::int64_t{cPosition[iAxis]} + cOffset[iAxis]);
         };
         const SRadiusArcOffsets sRadius = FindRadiusArcOffsets(
             Start(sAxes.iFirst), Start(sAxes.iSecond), cTarget[sAxes.iFirst],
@@ -571,7 +564,7 @@ void TCheckLoop::SelectWorkOffset(int iCode) {
     const SAxisValues& cNew = cWorkOffsets[iEntry];
     for (int iAxis = 0; iAxis < kNAxes; ++iAxis)
         cPosition[iAxis] =
-            Clamped(std::int64_t{cPosition[iAxis]} + cOld[iAxis] - std::int64_t{cNew[iAxis]});
+            ClampToInt(std::int64_t{cPosition[iAxis]} + cOld[iAxis] - std::int64_t{cNew[iAxis]});
     iActiveOffset = iEntry;
     bOffsetSelected = true;
     sModalMotion.clear();
@@ -604,7 +597,7 @@ void TCheckLoop::SetOrigin() {
         bNumberTaken = true;
         bCommentTaken = true;
         const auto Machine = [&](int iAxis) {
-            return Clamped(std::int64_t{cGiven[iAxis]} + cOffset[iAxis]);
+            return ClampToInt(std::int64_t{cGiven[iAxis]} + cOffset[iAxis]);
         };
         const int iB = bBGiven || cRules.bBAxis ? Machine(kAxisB) : iBlank;
         cEngine.SetOrigin(iN, Machine(kAxisX), Machine(kAxisY), Machine(kAxisZ), iB,
@@ -613,8 +606,8 @@ void TCheckLoop::SetOrigin() {
     } else {
         // Nothing is written: the machine stays, and its position takes the given values.
         for (int iAxis = 0; iAxis < kNAxes; ++iAxis)
-            cOffset[iAxis] = Clamped(std::int64_t{cOffset[iAxis]} + cPosition[iAxis] -
-                                     std::int64_t{cGiven[iAxis]});
+            cOffset[iAxis] = ClampToInt(std::int64_t{cOffset[iAxis]} + cPosition[iAxis] -
+                                        std::int64_t{cGiven[iAxis]});
     }
     cPosition = cGiven;
     ConsumeAxes();
@@ -646,12 +639,12 @@ void TCheckLoop::DrillCycle(const NCCodeStruct& sWord) {
         iRLevel = std::int64_t{iCycleRLevel} + (iR == iBlank ? 0 : iR);
     else
         iRLevel = iR == iBlank ? iCycleRLevel : iR;
-    const int iRTarget = Clamped(iRLevel + iZOffset);
+    const int iRTarget = ClampToInt(iRLevel + iZOffset);
     cEngine.AddDrillCycle(cTarget[kAxisX], cTarget[kAxisY], cTarget[kAxisZ], cTarget[kAxisB],
                           iRTarget, iReturnMode, iLine, iErrorCount);
     CompleteMove(cTarget);
     iCycleZLevel = cPosition[kAxisZ];
-    iCycleRLevel = Clamped(iRLevel);
+    iCycleRLevel = ClampToInt(iRLevel);
     Consume(kSlotR);
     // Following lines of coordinates alone repeat the cycle.
     sModalMotion = sWord.sText;
@@ -685,7 +678,7 @@ SAxisValues TCheckLoop::Target(const char* pAssumedAbsolute) {
         std::int64_t iProgram = cPosition[iAxis];
         if (iWord != iBlank)
             iProgram = bRelative ? iProgram + iWord : iWord;
-        cTarget[iAxis] = Clamped(iProgram + cOffset[iAxis]);
+        cTarget[iAxis] = ClampToInt(iProgram + cOffset[iAxis]);
     }
     return cTarget;
 }
@@ -697,6 +690,6 @@ int TCheckLoop::EngineB(const SAxisValues& cTarget) const {
 void TCheckLoop::CompleteMove(const SAxisValues& cTarget) {
     const SAxisValues& cOffset = ActiveOffset();
     for (int iAxis = 0; iAxis < kNAxes; ++iAxis)
-        cPosition[iAxis] = Clamped(std::int64_t{cTarget[iAxis]} - cOffset[iAxis]);
+        cPosition[iAxis] = ClampToInt(std::int64_t{cTarget[iAxis]} - cOffset[iAxis]);
     ConsumeAxes();
 }

@@ -1,5 +1,6 @@
 #include "engine/check_and_output.h"
 
+#include "util/int_range.h"
 #include "util/numeric_text.h"
 
 #include <algorithm>
@@ -9,13 +10,6 @@
 #include <limits>
 
 namespace {
-
-// Coordinates from a program may be anything; sums stay within the int range.
-int AddClamped(int iA, int iB) {
-    const std::int64_t iSum = static_cast<std::int64_t>(iA) + iB;
-    return static_cast<int>(std::clamp<std::int64_t>(iSum, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
 
 constexpr std::int64_t kMaxFeedThousandths = std::numeric_limits<int>::max() / 1000 * 1000;
 
@@ -57,7 +51,8 @@ bool TACheckAndOutput::ResolveTarget(int iX, int iY, int iZ, int iB, int iLine,
     for (int iAxis = 0; iAxis < kNAxes; ++iAxis) {
         int& iLast = sState.cLastProgrammed[iAxis];
         if (cGiven[iAxis] != sRun.iBlankValue)
-            iLast = AddClamped(cGiven[iAxis], bRelative ? iLast : sState.cAxisOffset[iAxis]);
+            iLast = ClampToInt(std::int64_t{cGiven[iAxis]} +
+                               (bRelative ? iLast : sState.cAxisOffset[iAxis]));
         cTarget[iAxis] = iLast;
     }
     return bOk;
