@@ -383,6 +383,8 @@ TEST_F(TCheckLoopTest, OutsizedInputGetsItsMessagesAndEnds) {
     const std::vector<std::string> cCompOn = {
         "Warning for line 3: Diam. comp. not off at end of program.",
         "Warning for line 3: Length comp. not off at end of program."};
+    const std::vector<std::string> cLeftOut = {
+        " Info about line 2: Further messages for this line are left ..."};
     // A move with nothing set up; the tally cuts each after 60 characters.
     const std::vector<std::string> cUnset = {
         "   Error in line 2: Absolute or Relative motion not set. Ass...",
@@ -411,12 +413,10 @@ TEST_F(TCheckLoopTest, OutsizedInputGetsItsMessagesAndEnds) {
     } aCases[] = {
         {"comment of 1 MB", kMeldas, "%\r\n(" + std::string(kMB, 'A') + ")" + sEnd, true, "", 0,
          Concat({cStarted, cCompOn, cEnded})},
+        // A line lists its first 100 messages and the notice; the rest are only counted.
         {"word of 1 MB of strays", kMeldas, "%\r\nG00 X" + std::string(kMB, '&') + sEnd, false,
-         "   Error in line 2: Illegal character & in X", kMB,
-         Concat({cStarted,
-                 {"   Error in line 2: X has an incomplete number. Taken to be ..."},
-                 cUnset,
-                 cEnded})},
+         "   Error in line 2: Illegal character & in X", kMostMessagesPerLine,
+         Concat({cStarted, cLeftOut, cEnded})},
         {"number of 1 MB", kMeldas, "%\r\nG00 X" + std::string(kMB, '1') + sEnd, false, "", 0,
          Concat({cStarted,
                  {"   Error in line 2: X" + std::string(39, '1') + "..."},
@@ -425,11 +425,8 @@ TEST_F(TCheckLoopTest, OutsizedInputGetsItsMessagesAndEnds) {
                  cEnded})},
         {"deep parentheses", kMeldas,
          "%\r\nX1(" + std::string(100000, '(') + std::string(100000, ')') + sEnd, false,
-         "   Error in line 2: Cannot interpret character :)", 99999,
-         Concat({cStarted,
-                 {"   Error in line 2: No X-code should be given in this line"},
-                 cCompOn,
-                 cEnded})},
+         "   Error in line 2: Cannot interpret character :)", kMostMessagesPerLine,
+         Concat({cStarted, cLeftOut, cCompOn, cEnded})},
         {"NUL bytes", kMeldas, std::string(kMB, '\0'), false, "", 0, cNeverStarted},
         {"NUL bytes", kMarkCentury, std::string(kMB, '\0'), false, "", 0, cNeverEnded},
         // Nothing is read at all, so the run ends on line 1.
