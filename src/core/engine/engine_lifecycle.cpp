@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -60,9 +61,13 @@ TACheckAndOutput::~TACheckAndOutput() {
 }
 
 void TACheckAndOutput::ResetForOutput() {
-    cReporter.Clear();
+    // Files left open by the run before are closed before the list is emptied, so that what
+    // they say stays with that run.
     CloseOwnedOutput();
     CloseDXF();
+    cReporter.Clear();
+    bOutputFailed = false;
+    bFinished = false;
     sState = InitialNCState(iControllerType);
     ResetOutputs();
     sTotals = {};
@@ -88,11 +93,9 @@ bool TACheckAndOutput::BeginOutputToFile(bool bWriteOutput, const std::string& s
     ResetForOutput();
     pOutput = nullptr;
     if (bWriteOutput && !sFileName.empty()) {
-        bool bBackupMade = false;
-        pOwnedOutput = CreateFileWithBackup(sFileName, false, &bBackupMade);
+        pOwnedOutput = CreateFileWithBackup(sFileName, false, &sOwnedBackup, pBackups);
         pOutput = pOwnedOutput.get();
-        if (pOwnedOutput && bBackupMade)
-            cReporter.Warning(0, " Existing file " + sFileName + " extension changed to .BAK");
+        bOutputFailed = !pOwnedOutput;
     }
     return BeginRun(bWriteOutput, sDXFName, bPlot, bLabels, bDangerousRapidCheck, iBlankValue);
 }
@@ -128,9 +131,22 @@ bool TACheckAndOutput::CloseOwnedOutput() {
         return true;
     if (pOutput == pOwnedOutput.get())
         pOutput = nullptr;
+    const std::string sPath = pOwnedOutput->Path();
     const bool bCommitted = pOwnedOutput->Commit();
     pOwnedOutput.reset();
+    if (bCommitted)
+        ReportBackup(sPath, std::exchange(sOwnedBackup, {}));
     return bCommitted;
+}
+
+void TACheckAndOutput::ReportBackup(const std::string& sPath, const std::string& sBackup) {
+    if (sBackup.empty())
+        return;
+    // The usual name in the words files and peers know; another one named in full.
+    if (sBackup == ReplaceFileExtension(sPath, "BAK"))
+        cReporter.Warning(0, " Existing file " + sPath + " extension changed to .BAK");
+    else
+        cReporter.Warning(0, " Existing file " + sPath + " renamed to " + sBackup);
 }
 
 void TACheckAndOutput::SetOutputStream(TByteStream* pStream) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // The last path component; both '/' and '\' separate components.
 std::string ExtractFileName(const std::string& sPath);
@@ -18,14 +19,32 @@ std::string ExtractFileName(const std::string& sPath);
 // gains one, and an empty sExtension removes it.
 std::string ReplaceFileExtension(const std::string& sPath, const std::string& sExtension);
 
-// Creates sPath anew for writing. When a file of that name exists, its backup (the same name
-// with extension "BAK") is announced in a warning box if bWarn is set, and made when the
-// stream is committed: an older backup is deleted and the existing file renamed to it. A
-// stream that fails or is never committed leaves both where they were. *pBackupMade tells
-// whether the committed stream makes a backup. None, after the box "Could not open file ",
+// The backups of one batch run. A backup never destroys a file: NAME.BAK is the first choice,
+// and where it would replace a file the record keeps (the run's inputs and outputs, and every
+// backup the run has made) the backup takes the full name instead (NAME.dxf.BAK), then a
+// numbered one (NAME.dxf.1.BAK, ...).
+class TBackupRecord {
+public:
+    // No backup of the run may replace sPath.
+    void Keep(const std::string& sPath);
+    bool Keeps(const std::string& sPath) const;
+    // The name a backup of sPath takes now.
+    std::string BackupNameOf(const std::string& sPath) const;
+
+private:
+    std::vector<std::string> cKept; // absolute, with the links of existing folders resolved
+};
+
+// Creates sPath anew for writing. When a file of that name exists, it is kept as a backup when
+// the stream is committed: an older backup of the same name is deleted and the existing file
+// renamed to it. The backup is NAME.BAK, or the record's choice with a record; the record then
+// keeps it. A warning box names it (when bWarn is set) as the backup is made, and *pBackupName
+// gives its name when the committed stream will make one (else empty). A stream that fails or
+// is never committed leaves both where they were. None, after the box "Could not open file ",
 // when the file cannot be created.
 std::unique_ptr<TFileStream> CreateFileWithBackup(const std::string& sPath, bool bWarn,
-                                                  bool* pBackupMade = nullptr);
+                                                  std::string* pBackupName = nullptr,
+                                                  TBackupRecord* pRecord = nullptr);
 
 // Opens an existing file for reading. A missing file gives none, with the box
 // "<name> does not exists." when bComplain is set; a file that cannot be opened gives none

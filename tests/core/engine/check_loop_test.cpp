@@ -184,9 +184,10 @@ TEST_F(TCheckLoopTest, ExistingConvertedFileIsKeptAsBackup) {
     SCheckOptions sOptions;
     sOptions.sConvertedFile = cConverted.string();
     EXPECT_TRUE(CheckFile(kFixtures / "meldas_job.nc", kMeldas, sOptions));
+    // Told once the backup is made, as the converted file takes its place.
     ASSERT_FALSE(cMessages.Lines().empty());
-    EXPECT_EQ(cMessages.Lines().front(), "Warning for line 0:  Existing file " +
-                                             cConverted.string() + " extension changed to .BAK");
+    EXPECT_EQ(cMessages.Lines().back(), "Warning for line 0:  Existing file " +
+                                            cConverted.string() + " extension changed to .BAK");
     EXPECT_EQ(ReadBytes(cDir / "out.BAK"), "old\r\n");
     EXPECT_EQ(ReadBytes(cConverted), ReadBytes(kFixtures / "meldas_job.out"));
 }
