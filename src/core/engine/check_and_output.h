@@ -314,7 +314,7 @@ private:
                   bool bDangerousRapidCheck, int iBlankValue);
     // Commits and forgets an output file the engine created; true without one.
     bool CloseOwnedOutput();
-    // The warning that the existing file sPath is kept as sBackup, when a backup was made.
+    // The warning that the existing file sPath was kept as sBackup.
     void ReportBackup(const std::string& sPath, const std::string& sBackup);
     // Reports "New line not initialised" and opens a line when none is open.
     bool EnsureLineOpen(int iLine);
@@ -400,7 +400,6 @@ private:
     int iArcColour = 2;
     TByteStream* pOutput = nullptr;
     std::unique_ptr<TFileStream> pOwnedOutput;
-    std::string sOwnedBackup; // the backup committing pOwnedOutput makes, empty for none
     TBackupRecord* pBackups = nullptr;
     bool bOutputFailed = false;
     bool bFinished = false;

@@ -29,7 +29,7 @@ TDXFWriter::~TDXFWriter() = default;
 
 bool TDXFWriter::Open(const std::string& sNewPath, TBackupRecord* pBackups) {
     Close();
-    pFile = CreateFileWithBackup(sNewPath, true, nullptr, pBackups);
+    pFile = CreateFileWithBackup(sNewPath, true, pBackups);
     if (!pFile)
         return false;
     sPath = sNewPath;

@@ -8,7 +8,6 @@
 
 #include <climits>
 #include <string_view>
-#include <utility>
 
 namespace {
 
@@ -93,7 +92,9 @@ bool TACheckAndOutput::BeginOutputToFile(bool bWriteOutput, const std::string& s
     ResetForOutput();
     pOutput = nullptr;
     if (bWriteOutput && !sFileName.empty()) {
-        pOwnedOutput = CreateFileWithBackup(sFileName, false, &sOwnedBackup, pBackups);
+        pOwnedOutput = CreateFileWithBackup(
+            sFileName, false, pBackups,
+            [this, sFileName](const std::string& sBackup) { ReportBackup(sFileName, sBackup); });
         pOutput = pOwnedOutput.get();
         bOutputFailed = !pOwnedOutput;
     }
@@ -131,17 +132,12 @@ bool TACheckAndOutput::CloseOwnedOutput() {
         return true;
     if (pOutput == pOwnedOutput.get())
         pOutput = nullptr;
-    const std::string sPath = pOwnedOutput->Path();
     const bool bCommitted = pOwnedOutput->Commit();
     pOwnedOutput.reset();
-    if (bCommitted)
-        ReportBackup(sPath, std::exchange(sOwnedBackup, {}));
     return bCommitted;
 }
 
 void TACheckAndOutput::ReportBackup(const std::string& sPath, const std::string& sBackup) {
-    if (sBackup.empty())
-        return;
     // The usual name in the words files and peers know; another one named in full.
     if (sBackup == ReplaceFileExtension(sPath, "BAK"))
         cReporter.Warning(0, " Existing file " + sPath + " extension changed to .BAK");

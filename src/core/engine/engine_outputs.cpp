@@ -220,9 +220,11 @@ bool TACheckAndOutput::FinishProgramWithReportFile(int iLine, const std::string&
                                                    const std::string& sFullName) {
     // Written beside and put in place whole. Without a record there is no backup, so that the
     // program's own backup under the same .BAK name survives.
-    std::string sBackup;
     const std::unique_ptr<TFileStream> pReport =
-        pBackups ? CreateFileWithBackup(sReportName, false, &sBackup, pBackups)
+        pBackups ? CreateFileWithBackup(sReportName, false, pBackups,
+                                        [this, &sReportName](const std::string& sBackup) {
+                                            ReportBackup(sReportName, sBackup);
+                                        })
                  : TFileStream::CreateForWriting(sReportName);
     if (!pReport) {
         cReporter.Error(iLine, "Could not open file " + sReportName);
@@ -236,6 +238,5 @@ bool TACheckAndOutput::FinishProgramWithReportFile(int iLine, const std::string&
         bOutputFailed = true;
         return false;
     }
-    ReportBackup(sReportName, sBackup);
     return bProgramFinished;
 }

@@ -41,14 +41,13 @@ bool AskFileName(bool bSave, std::string& sName, SFileDialog& sDialog, const std
     return bOk;
 }
 
-// Two names of one file compare equal, whether or not it exists yet.
+} // namespace
+
 std::string ComparablePath(const std::string& sPath) {
     std::error_code cError;
     const std::filesystem::path cPath = std::filesystem::weakly_canonical(sPath, cError);
     return cError ? sPath : cPath.string();
 }
-
-} // namespace
 
 std::string ExtractFileName(const std::string& sPath) {
     return sPath.substr(FileNameStart(sPath));
@@ -80,31 +79,32 @@ std::string TBackupRecord::BackupNameOf(const std::string& sPath) const {
 }
 
 std::unique_ptr<TFileStream> CreateFileWithBackup(const std::string& sPath, bool bWarn,
-                                                  std::string* pBackupName,
-                                                  TBackupRecord* pRecord) {
-    const std::string sBackup =
-        pRecord ? pRecord->BackupNameOf(sPath) : ReplaceFileExtension(sPath, "BAK");
-    std::error_code cError;
-    // Saving under the backup name itself makes no backup; a directory is no file to back up.
-    const bool bBackup = sBackup != sPath && std::filesystem::is_regular_file(sPath, cError);
+                                                  TBackupRecord* pRecord, FBackupMade fnMade) {
     std::unique_ptr<TFileStream> pStream = TFileStream::CreateForWriting(sPath);
-    if (pBackupName)
-        *pBackupName = bBackup && pStream ? sBackup : std::string();
     if (!pStream) {
         ShowErrorBox("Could not open file " + sPath);
         return nullptr;
     }
-    if (bBackup)
-        // Failures are not reported: the rename onto sPath decides the outcome.
-        pStream->SetBeforeCommit([sPath, sBackup, bWarn, pRecord] {
-            if (bWarn)
-                ShowWarning(ExtractFileName(sPath) + " already exists.\nIt will be changed to " +
-                            ExtractFileName(sBackup));
-            ::unlink(sBackup.c_str());
-            std::rename(sPath.c_str(), sBackup.c_str());
-            if (pRecord)
-                pRecord->Keep(sBackup);
-        });
+    // Named as it is made, so that it keeps clear of the backups the run made meanwhile.
+    // Failures are not reported: the rename onto sPath decides the outcome.
+    pStream->SetBeforeCommit([sPath, bWarn, pRecord, fnMade = std::move(fnMade)] {
+        const std::string sBackup =
+            pRecord ? pRecord->BackupNameOf(sPath) : ReplaceFileExtension(sPath, "BAK");
+        std::error_code cError;
+        // Saving under the backup name itself makes no backup; a directory is no file to back
+        // up.
+        if (sBackup == sPath || !std::filesystem::is_regular_file(sPath, cError))
+            return;
+        if (bWarn)
+            ShowWarning(ExtractFileName(sPath) + " already exists.\nIt will be changed to " +
+                        ExtractFileName(sBackup));
+        ::unlink(sBackup.c_str());
+        std::rename(sPath.c_str(), sBackup.c_str());
+        if (pRecord)
+            pRecord->Keep(sBackup);
+        if (fnMade)
+            fnMade(sBackup);
+    });
     return pStream;
 }
 

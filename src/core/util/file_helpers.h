@@ -7,9 +7,14 @@
 #include "util/byte_stream.h"
 #include "util/platform.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+// The path made absolute, with the links of its existing folders resolved: two names of one
+// file give the same answer, whether or not the file exists yet.
+std::string ComparablePath(const std::string& sPath);
 
 // The last path component; both '/' and '\' separate components.
 std::string ExtractFileName(const std::string& sPath);
@@ -35,16 +40,18 @@ private:
     std::vector<std::string> cKept; // absolute, with the links of existing folders resolved
 };
 
-// Creates sPath anew for writing. When a file of that name exists, it is kept as a backup when
-// the stream is committed: an older backup of the same name is deleted and the existing file
-// renamed to it. The backup is NAME.BAK, or the record's choice with a record; the record then
-// keeps it. A warning box names it (when bWarn is set) as the backup is made, and *pBackupName
-// gives its name when the committed stream will make one (else empty). A stream that fails or
-// is never committed leaves both where they were. None, after the box "Could not open file ",
-// when the file cannot be created.
+// Told the name of a backup as it is made.
+using FBackupMade = std::function<void(const std::string& sBackup)>;
+
+// Creates sPath anew for writing. When a file of that name exists as the stream is committed,
+// it is kept as a backup: an older backup of the same name is deleted and the existing file
+// renamed to it. The backup is NAME.BAK, or the record's choice then, which the record keeps
+// from then on. As the backup is made a warning box names it (when bWarn is set) and fnMade is
+// told. A stream that fails or is never committed leaves both where they were. None, after the
+// box "Could not open file ", when the file cannot be created.
 std::unique_ptr<TFileStream> CreateFileWithBackup(const std::string& sPath, bool bWarn,
-                                                  std::string* pBackupName = nullptr,
-                                                  TBackupRecord* pRecord = nullptr);
+                                                  TBackupRecord* pRecord = nullptr,
+                                                  FBackupMade fnMade = {});
 
 // Opens an existing file for reading. A missing file gives none, with the box
 // "<name> does not exists." when bComplain is set; a file that cannot be opened gives none

@@ -65,6 +65,10 @@ protected:
         std::ifstream cIn(PathOf(sName), std::ios::binary);
         return {std::istreambuf_iterator<char>(cIn), {}};
     }
+    // Keeps the name of the backup made in sBackup.
+    static FBackupMade Remember(std::string& sBackup) {
+        return [&sBackup](const std::string& sMade) { sBackup = sMade; };
+    }
     std::size_t EntryCount() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(cDir), {}));
     }
@@ -77,12 +81,12 @@ TEST_F(FileHelpersFileTest, SavingReplacesTheOldBackupWithTheExistingFile) {
     WriteFile("part.ncl", "list");
     WriteFile("part.BAK", "older");
     std::string sBackup;
-    auto pFile = CreateFileWithBackup(PathOf("part.ncl"), true, &sBackup);
+    auto pFile = CreateFileWithBackup(PathOf("part.ncl"), true, nullptr, Remember(sBackup));
     ASSERT_TRUE(pFile);
-    EXPECT_EQ(sBackup, PathOf("part.BAK"));
     // The box comes as the backup is made, not before.
     EXPECT_TRUE(cPlatform.cBoxes.empty());
     ASSERT_TRUE(pFile->Commit());
+    EXPECT_EQ(sBackup, PathOf("part.BAK"));
     ASSERT_EQ(cPlatform.cBoxes.size(), 1u);
     EXPECT_EQ(cPlatform.cBoxes[0].eKind, EMsgKind::Warning);
     EXPECT_EQ(cPlatform.cBoxes[0].eButtons, EMsgButtons::Ok);
@@ -99,11 +103,11 @@ TEST_F(FileHelpersFileTest, FilesDifferingOnlyInExtensionShareOneBackup) {
     WriteFile("part.ncl", "list");
     for (const char* sName : {"part.nc", "part.ncl"}) {
         std::string sBackup;
-        auto pFile = CreateFileWithBackup(PathOf(sName), false, &sBackup);
+        auto pFile = CreateFileWithBackup(PathOf(sName), false, nullptr, Remember(sBackup));
         ASSERT_TRUE(pFile);
-        EXPECT_EQ(sBackup, PathOf("part.BAK"));
         pFile->WriteBuffer("new", 3);
         ASSERT_TRUE(pFile->Commit());
+        EXPECT_EQ(sBackup, PathOf("part.BAK"));
     }
     EXPECT_EQ(ReadFile("part.BAK"), "list");
     EXPECT_EQ(ReadFile("part.nc"), "new");
@@ -113,10 +117,10 @@ TEST_F(FileHelpersFileTest, FilesDifferingOnlyInExtensionShareOneBackup) {
 
 TEST_F(FileHelpersFileTest, NewFileMakesNoBackupAndNoBox) {
     std::string sBackup = "none yet";
-    auto pFile = CreateFileWithBackup(PathOf("part.nc"), true, &sBackup);
+    auto pFile = CreateFileWithBackup(PathOf("part.nc"), true, nullptr, Remember(sBackup));
     ASSERT_TRUE(pFile);
-    EXPECT_EQ(sBackup, "");
     ASSERT_TRUE(pFile->Commit());
+    EXPECT_EQ(sBackup, "none yet");
     EXPECT_EQ(EntryCount(), 1u);
     EXPECT_TRUE(cPlatform.cBoxes.empty());
 }
@@ -130,14 +134,18 @@ TEST_F(FileHelpersFileTest, BackupsOfOneRecordNeverReplaceEachOtherOrAKeptFile) 
     WriteFile("part.BAK", "older backup");
     TBackupRecord cRecord;
     cRecord.Keep(PathOf("part.dxf.BAK")); // an input of the run
+    // All open at once, as the outputs of a run are; the names are chosen as each is put in place.
     std::vector<std::string> cBackups;
+    std::vector<std::unique_ptr<TFileStream>> cFiles;
     for (const char* pName : {"part.mc", "part.dxf", "part.REP"}) {
-        std::string sBackup;
-        auto pFile = CreateFileWithBackup(PathOf(pName), true, &sBackup, &cRecord);
-        ASSERT_TRUE(pFile);
-        ASSERT_TRUE(pFile->Commit());
-        cBackups.push_back(ExtractFileName(sBackup));
+        cFiles.push_back(CreateFileWithBackup(PathOf(pName), true, &cRecord,
+                                              [&cBackups](const std::string& sBackup) {
+                                                  cBackups.push_back(ExtractFileName(sBackup));
+                                              }));
+        ASSERT_TRUE(cFiles.back());
     }
+    for (const std::unique_ptr<TFileStream>& pFile : cFiles)
+        ASSERT_TRUE(pFile->Commit());
     EXPECT_EQ(cBackups, (std::vector<std::string>{"part.BAK", "part.dxf.1.BAK", "part.REP.BAK"}));
     EXPECT_EQ(ReadFile("part.BAK"), "old program");
     EXPECT_EQ(ReadFile("part.dxf.1.BAK"), "old drawing");
@@ -192,9 +200,7 @@ TEST_F(FileHelpersFileTest, UncreatableFileShowsCouldNotOpenFile) {
     for (const std::string& sPath : {PathOf("folder.nc"), PathOf("missing/part.nc")}) {
         SCOPED_TRACE(sPath);
         cPlatform.Reset();
-        std::string sBackup = "none yet";
-        EXPECT_FALSE(CreateFileWithBackup(sPath, true, &sBackup));
-        EXPECT_EQ(sBackup, "");
+        EXPECT_FALSE(CreateFileWithBackup(sPath, true));
         ASSERT_EQ(cPlatform.cBoxes.size(), 1u);
         EXPECT_EQ(cPlatform.cBoxes[0].eKind, EMsgKind::Error);
         EXPECT_EQ(cPlatform.cBoxes[0].sText, "Could not open file " + sPath);
