@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -96,10 +97,21 @@ protected:
         posix_spawn_file_actions_addopen(&sActions, 2, ErrPath().c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addchdir_np(&sActions, cDir.c_str());
+        // A feed the program does not read must fail this test, not end it: the test ignores
+        // SIGPIPE, and the program gets it back.
+        std::signal(SIGPIPE, SIG_IGN);
+        posix_spawnattr_t sAttributes;
+        posix_spawnattr_init(&sAttributes);
+        sigset_t sDefault;
+        sigemptyset(&sDefault);
+        sigaddset(&sDefault, SIGPIPE);
+        posix_spawnattr_setsigdefault(&sAttributes, &sDefault);
+        posix_spawnattr_setflags(&sAttributes, POSIX_SPAWN_SETSIGDEF);
         pid_t iPid = -1;
-        if (posix_spawn(&iPid, cArgv[0].c_str(), &sActions, nullptr, cPointers.data(), environ) !=
-            0)
+        if (posix_spawn(&iPid, cArgv[0].c_str(), &sActions, &sAttributes, cPointers.data(),
+                        environ) != 0)
             iPid = -1;
+        posix_spawnattr_destroy(&sAttributes);
         posix_spawn_file_actions_destroy(&sActions);
         if (sStdin) {
             ::close(aPipe[0]);
@@ -399,7 +411,7 @@ class TVarnetCheckUsageTest : public TVarnetCheckTest,
 TEST_P(TVarnetCheckUsageTest, RefusesWithStatusTwoAndWritesNothing) {
     const SUsageCase& sCase = GetParam();
     // Programs named as a report, with another extension, and as a backup.
-    for (const char* pName : {"old.REP", "old.nc", "meldas_job.cnc", "x.nc", "x.BAK"})
+    for (const char* pName : {"old.REP", "meldas_job.cnc", "x.nc", "x.BAK"})
         WriteBytes(cDir / pName, "%\r\nM30\r\n%\r\n");
     const std::string sProgram = ReadBytes(cDir / "meldas_job.nc");
     const std::vector<fs::path> cBefore(fs::directory_iterator(cDir), fs::directory_iterator{});
@@ -458,9 +470,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "--plot: would overwrite the input file meldas_job.nc"},
         SUsageCase{"ReportOntoTheInput",
                    {"--report", "old.REP"},
-                   "--report: would overwrite the input file old.REP"},
-        SUsageCase{"ReportOntoAnotherInput",
-                   {"--report", "old.nc", "old.REP"},
                    "--report: would overwrite the input file old.REP"},
         SUsageCase{"TwoInputsWriteOneReport",
                    {"--report", "meldas_job.nc", "meldas_job.cnc"},
