@@ -269,9 +269,12 @@ std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOpt
     cApp.add_flag("--labels", sOptions.bLabels, "include the plot labels in --plot")->needs(pPlot);
     AddChoice(cApp, "--format", sOptions.eFormat, cFormatNames,
               "text: the message list as the window shows it; gcc: FILE:LINE: level: TEXT; "
-              "json: one object per file")
+              "json: one object per file with its verdict, its numbers of errors, warnings and "
+              "infos, and its messages")
         ->default_str("text");
-    cApp.footer(kExitStatusHelp);
+    cApp.footer(std::string("An existing output is kept as NAME.BAK, or as NAME.ext.BAK where "
+                            "the run has made that backup already or reads that file.\n\n") +
+                kExitStatusHelp);
 
     try {
         cApp.parse(iArgc, pArgv);

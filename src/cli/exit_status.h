@@ -10,7 +10,9 @@ inline constexpr int kExitOutputFailed = 3; // an output (--convert, --report, -
 
 // The help's words for the rule above; README says the same.
 inline constexpr const char* kExitStatusHelp =
-    "Exit status: 0 every verdict true and no error-level message; 1 some verdict false or some "
-    "error-level message; 2 a usage error or an input that could not be read; 3 an output "
-    "(--convert, --report, --dxf, --plot) that could not be written. With several files the "
-    "highest status counts.";
+    "Exit status:\n"
+    "  0  every verdict true and no error-level message\n"
+    "  1  some verdict false, or some error-level message\n"
+    "  2  a usage error, or an input that could not be read\n"
+    "  3  an output (--convert, --report, --dxf, --plot) that could not be written\n"
+    "With several files the highest status counts.";

@@ -496,6 +496,14 @@ TEST_F(TVarnetCheckTest, HelpAndVersionEndWithStatusZero) {
     const SRun sHelp = Run({"--help"});
     EXPECT_EQ(sHelp.iExit, 0);
     EXPECT_NE(sHelp.sOut.find("Usage: varnet-check [OPTIONS] FILE..."), std::string::npos);
+    EXPECT_NE(sHelp.sOut.find("Exit status:\n"
+                              "  0  every verdict true and no error-level message\n"
+                              "  1  some verdict false, or some error-level message\n"
+                              "  2  a usage error, or an input that could not be read\n"
+                              "  3  an output (--convert, --report, --dxf, --plot) that could not "
+                              "be written\n"),
+              std::string::npos)
+        << sHelp.sOut;
     const SRun sVersion = Run({"--version"});
     EXPECT_EQ(sVersion.iExit, 0);
     EXPECT_TRUE(sVersion.sOut.starts_with("varnet-check ")) << sVersion.sOut;

@@ -5,6 +5,7 @@
 
 #include "engine/check_and_output.h"
 #include "fake_platform.h"
+#include "plot/gl_plot.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
 #include "util/message_list.h"
@@ -139,6 +140,40 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(sName.begin(), sName.end(), '.', '_');
         return sName;
     });
+
+// The console records a plot only when it is asked to write one: a run of any fixture gives
+// the same verdict and messages with the plot (labels too) recorded and without.
+TEST_F(TCheckLoopTest, PlotRecordingChangesNoMessage) {
+    const fs::path kCliFixtures = fs::path(VARNET_FIXTURES) / "cli";
+    for (const fs::path& cFolder : {kFixtures, kCliFixtures}) {
+        for (const auto& cEntry : fs::directory_iterator(cFolder)) {
+            if (cEntry.path().extension() != ".nc")
+                continue;
+            for (const int iDialect : {kMeldas, kMarkCentury}) {
+                SCOPED_TRACE(cEntry.path().filename().string() + " in " +
+                             kControllerTypeNames[iDialect]);
+                std::vector<std::string> cRuns[2];
+                bool aVerdicts[2] = {};
+                for (const bool bPlot : {false, true}) {
+                    SCheckOptions sOptions;
+                    sOptions.iInputType = iDialect;
+                    sOptions.bPlot = bPlot;
+                    sOptions.bLabels = bPlot;
+                    sOptions.bCheckDangerousRapids = true;
+                    bool bOpened = false;
+                    TSequFile cSource(cEntry.path().string(), bOpened);
+                    TGLPlot cPlot;
+                    TACheckAndOutput cEngine(&cMessages, &cPlot, iDialect);
+                    aVerdicts[bPlot] = CheckProgram(cEngine, cSource, sOptions);
+                    cRuns[bPlot] = cMessages.Lines();
+                    EXPECT_EQ(cPlot.GLEntities().Size() > 0, bPlot);
+                }
+                EXPECT_EQ(aVerdicts[0], aVerdicts[1]);
+                EXPECT_EQ(cRuns[0], cRuns[1]);
+            }
+        }
+    }
+}
 
 // ---- Files of a run ----
 
