@@ -543,6 +543,27 @@ TEST_F(TVarnetCheckTest, OutputThatCannotBeWrittenEndsWithStatusThree) {
     }
 }
 
+// A line of thousands of bad characters lists 100 of its messages and the notice, and the
+// counts still hold every one of them.
+TEST_F(TVarnetCheckTest, LongLineListsAHundredMessagesAndCountsThemAll) {
+    WriteBytes(cDir / "strays.nc",
+               "%\r\nG90\r\nG00 X" + std::string(5000, '&') + "1.\r\nM30\r\n%\r\n");
+    const SRun sRun = Run({"--format", "json", "strays.nc"});
+    EXPECT_EQ(sRun.iExit, 1);
+    const nlohmann::json cResult = nlohmann::json::parse(sRun.sOut).at(0);
+    int iListed = 0;
+    std::string sLast;
+    for (const nlohmann::json& cMessage : cResult.at("messages")) {
+        if (cMessage.at("line") == 3) {
+            ++iListed;
+            sLast = cMessage.at("text");
+        }
+    }
+    EXPECT_EQ(iListed, 101);
+    EXPECT_EQ(sLast, "Further messages for this line are left out");
+    EXPECT_GE(cResult.at("counts").at("errors").get<int>(), 5000);
+}
+
 // ---- Backups ----
 
 // Every existing output keeps its content in a backup of its own, whoever made the first
