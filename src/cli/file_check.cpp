@@ -78,10 +78,11 @@ SFileResult CheckFile(const SCliOptions& sOptions, const std::string& sFile,
     SFileResult sResult;
     const bool bStandardInput = sFile == kStandardInput;
     sResult.sFile = bStandardInput ? kStandardInputName : sFile;
+    const std::string sSourceName = bStandardInput ? kStandardInputName : FullPath(sFile);
     bool bOpened = false;
     TSequFile cSource(bStandardInput ? TFileStream::OpenStandardInput()
-                                     : TFileStream::OpenForReading(FullPath(sFile)),
-                      bStandardInput ? kStandardInputName : FullPath(sFile), bOpened);
+                                     : TFileStream::OpenForReading(sSourceName),
+                      sSourceName, bOpened);
     if (!bOpened) {
         ShowErrorBox("Could not open file " + sResult.sFile);
         sResult.cErrorBoxes = cPlatform.TakeErrorTexts();

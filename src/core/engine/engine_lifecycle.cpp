@@ -60,8 +60,8 @@ TACheckAndOutput::~TACheckAndOutput() {
 }
 
 void TACheckAndOutput::ResetForOutput() {
-    // Files left open by the run before are closed before the list is emptied, so that what
-    // they say stays with that run.
+    // Files left open by the run before are closed first, so that nothing they say lands in
+    // the new run's list.
     CloseOwnedOutput();
     CloseDXF();
     cReporter.Clear();
@@ -138,7 +138,7 @@ bool TACheckAndOutput::CloseOwnedOutput() {
 }
 
 void TACheckAndOutput::ReportBackup(const std::string& sPath, const std::string& sBackup) {
-    // The usual name in the words files and peers know; another one named in full.
+    // The usual backup in the words files and peers know; any other one is named in full.
     if (sBackup == ReplaceFileExtension(sPath, "BAK"))
         cReporter.Warning(0, " Existing file " + sPath + " extension changed to .BAK");
     else

@@ -85,9 +85,8 @@ private:
 // and only take the target's place on Commit, so a failed or abandoned write never leaves a
 // half-written file where a good one stood. Where the file system allows, the temporary file
 // has no name until Commit, so not even kill -9 leaves it behind; elsewhere SIGINT and SIGTERM
-// remove it. Reads and writes go through a buffer, so small ones
-// cost no system call each; a write the file refuses may therefore show only at a later write
-// or at Commit.
+// remove it. Reads and writes go through a buffer, so small ones cost no system call each; a
+// write the file refuses may therefore show only at a later write or at Commit.
 class TFileStream : public TByteStream {
 public:
     // nullptr when the file cannot be opened.
