@@ -1,6 +1,6 @@
 // Runs one check of a program file the way the check window does, with or without the plot
-// recording, and prints the lines per second; for the comparison script's "no plot" figure,
-// which the console front end does not offer (it always records the plot of a check).
+// recording, and prints the lines per second; for the comparison script's figures of the
+// window's check with its plot, which the console records only to write an SVG.
 //
 //   check_run [--plot] FILE
 #include "engine/check_and_output.h"

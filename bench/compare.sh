@@ -39,18 +39,18 @@ printf 'T1 P1 D6.0 Z0 ;bench cutter\n' >"$TOOLS"
 
 # Case names and their commands, in the order they are run in each round.
 CASES=(
-    "varnet check + plot"
+    "check + plot recording"
     "varnet convert to Mark Century"
-    "varnet check, no plot"
+    "varnet-check (no plot)"
     "rs274 -g"
     "gcode-toolpath, 5-degree chords"
 )
 # The command of case $1 into COMMAND.
 SetCommand() {
     case $1 in
-    0) COMMAND=("$VARNET" "$PROGRAM") ;;
+    0) COMMAND=("$CHECK_RUN" --plot "$PROGRAM") ;;
     1) COMMAND=("$VARNET" --output mark-century --convert "$WORK/converted.nc" "$PROGRAM") ;;
-    2) COMMAND=("$CHECK_RUN" "$PROGRAM") ;;
+    2) COMMAND=("$VARNET" "$PROGRAM") ;;
     3) COMMAND=(rs274 -g -t "$TOOLS" "$PROGRAM") ;;
     4) COMMAND=(env NODE_PATH="$PEERS/node_modules" node --max-old-space-size=16384
         bench/toolpath_peer.js "$PROGRAM") ;;

@@ -39,6 +39,12 @@ void ParseCodeWord(TNCLexer& cLexer, int iSlot, int& iErrors) {
     CheckIntegerWord(cLexer, iSlot, 2);
 }
 
+// Every counted error is reported, listed or not.
+int ReportedCount(const TMessageReporter& cReporter) {
+    const SMessageCounts& sCounts = cReporter.Counts();
+    return sCounts.iErrors + sCounts.iWarnings + sCounts.iInfos;
+}
+
 void ScanWithRules(int iType, std::string_view sLine, bool bWholeFeed) {
     TCheckedMessageList cMessages;
     TMessageReporter cReporter(&cMessages);
@@ -50,7 +56,7 @@ void ScanWithRules(int iType, std::string_view sLine, bool bWholeFeed) {
     cLexer.ScanLine(sLine, 1, iErrors);
     FUZZ_EXPECT(cLexer.GWordCount() <= cLexer.GLimit());
     FUZZ_EXPECT(cLexer.MWordCount() <= cLexer.MLimit());
-    FUZZ_EXPECT(iErrors <= cMessages.Count());
+    FUZZ_EXPECT(iErrors <= ReportedCount(cReporter));
 
     for (const SIntegerWord& sWord : aIntegerWords) {
         cLexer.ParseIntegerWord(sWord.iSlot, sWord.iMaxDigits, 1, iErrors);
@@ -69,7 +75,10 @@ void ScanWithRules(int iType, std::string_view sLine, bool bWholeFeed) {
     }
     for (int iWord = 0; iWord < cLexer.GWordCount(); ++iWord)
         ParseCodeWord(cLexer, kCodeSlotOrder[iWord], iErrors);
-    FUZZ_EXPECT(iErrors >= 0 && iErrors <= cMessages.Count());
+    FUZZ_EXPECT(iErrors >= 0 && iErrors <= ReportedCount(cReporter));
+    // The list keeps at most the limit and its notice for each of the two lines (the rules'
+    // line 0 and the scanned line 1), however many messages were counted.
+    FUZZ_EXPECT(cMessages.Count() <= 2 * (kMostMessagesPerLine + 1));
     // A comment is the text between its delimiters, never longer than the line.
     FUZZ_EXPECT(cLexer.Comment().size() <= sLine.size());
 }

@@ -19,10 +19,13 @@ jobs=${FUZZ_JOBS:-3}
 
 corpus=$build/corpus
 mkdir -p "$corpus" "$build/artifacts" "$build/logs"
-"$build/seed_corpus" tests/fixtures "$corpus"
+"$build/seed_corpus" tests/fixtures "$corpus" examples
 
-# Longer inputs where length itself is what the reader must survive.
+# Longer inputs where length itself is what the reader must survive. The check target is seeded
+# with long programs too, and its length control lets every mutation reach max_len at once, so
+# long programs are explored from the start instead of after hours of short ones.
 declare -A max_len=([check]=16384)
+declare -A len_control=([check]=0)
 declare -A dict=([nc_lexer]=fuzz/dict/gcode.dict [check]=fuzz/dict/gcode.dict)
 
 run_target() {
@@ -30,6 +33,7 @@ run_target() {
     local args=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
                 -artifact_prefix="$build/artifacts/$target-")
     [ -n "${max_len[$target]:-}" ] && args+=(-max_len="${max_len[$target]}")
+    [ -n "${len_control[$target]:-}" ] && args+=(-len_control="${len_control[$target]}")
     [ -n "${dict[$target]:-}" ] && args+=(-dict="${dict[$target]}")
     mkdir -p "$corpus/$target"
     local start=$SECONDS rc=0

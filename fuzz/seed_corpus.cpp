@@ -1,9 +1,11 @@
 // Writes the seed corpus of every fuzz target from the test fixtures, in each target's input
 // layout: the fixture files as line sources, their lines for the lexer, their programs with
-// several sets of check options, records built by the writers, view blocks, and the entity
-// lists that checking the programs draws.
+// several sets of check options (each also grown long), records built by the writers, view
+// blocks, and the entity lists that checking the programs draws. The programs of further
+// folders (the examples) seed the same way.
 //
-// Usage: seed_corpus FIXTURES-FOLDER CORPUS-FOLDER (one folder per target is made inside).
+// Usage: seed_corpus FIXTURES-FOLDER CORPUS-FOLDER [PROGRAM-FOLDER...] (one folder per target
+// is made inside the corpus folder).
 #include "fuzz_support.h"
 
 #include "engine/check_and_output.h"
@@ -20,6 +22,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -107,6 +110,31 @@ void AddPlotSeeds(TCorpus& cCorpus, const TGLPlot& cPlot) {
                                      sNonGL);
 }
 
+// Long seeds come close to the check target's max_len (fuzz/run_fuzz.sh), so that the fuzzer
+// starts from long programs as well as short ones.
+constexpr std::size_t kLongSeedBytes = 16000;
+
+// The program with the lines between its first and its last two repeated until it is about
+// kLongSeedBytes long.
+std::string LongProgram(const std::string& sProgram) {
+    std::vector<std::string> cLines;
+    std::size_t iStart = 0;
+    for (std::size_t iEnd = sProgram.find('\n'); iEnd != std::string::npos;
+         iEnd = sProgram.find('\n', iStart)) {
+        cLines.push_back(sProgram.substr(iStart, iEnd + 1 - iStart));
+        iStart = iEnd + 1;
+    }
+    if (iStart < sProgram.size())
+        cLines.push_back(sProgram.substr(iStart));
+    if (cLines.size() < 4)
+        return {};
+    const std::string sBody = std::accumulate(cLines.begin() + 1, cLines.end() - 2, std::string());
+    std::string sLong = cLines.front();
+    while (sLong.size() + sBody.size() < kLongSeedBytes)
+        sLong += sBody;
+    return sLong + cLines[cLines.size() - 2] + cLines.back();
+}
+
 void AddProgramSeeds(TCorpus& cCorpus, const fs::path& cProgram) {
     const std::string sProgram = ReadBytes(cProgram);
     const int iDialect = DialectOf(cProgram);
@@ -115,8 +143,11 @@ void AddProgramSeeds(TCorpus& cCorpus, const fs::path& cProgram) {
     // Plain; converted to the other dialect with drawing and report; rotary and plotted.
     for (const std::string& sOptions :
          {std::string{cInput, '\x02'}, std::string{static_cast<char>(cInput | cOther | 28), 0},
-          std::string{static_cast<char>(cInput | 0xE0), '\x13'}})
+          std::string{static_cast<char>(cInput | 0xE0), '\x13'}}) {
         cCorpus.Add("check", sOptions + sProgram);
+        if (const std::string sLong = LongProgram(sProgram); !sLong.empty())
+            cCorpus.Add("check", sOptions + sLong);
+    }
 
     std::set<std::string> cLines;
     TMemoryStream cText(sProgram);
@@ -174,8 +205,8 @@ void AddViewSeeds(TCorpus& cCorpus) {
 } // namespace
 
 int main(int iArgs, char** aArgs) {
-    if (iArgs != 3) {
-        std::cerr << "Usage: seed_corpus FIXTURES-FOLDER CORPUS-FOLDER\n";
+    if (iArgs < 3) {
+        std::cerr << "Usage: seed_corpus FIXTURES-FOLDER CORPUS-FOLDER [PROGRAM-FOLDER...]\n";
         return 2;
     }
     InstallSilentPlatform();
@@ -197,6 +228,10 @@ int main(int iArgs, char** aArgs) {
         if (cFile.extension() == ".nc")
             AddProgramSeeds(cCorpus, cFile);
     }
+    for (int iFolder = 3; iFolder < iArgs; ++iFolder)
+        for (const auto& cEntry : fs::directory_iterator(aArgs[iFolder]))
+            if (cEntry.path().extension() == ".nc")
+                AddProgramSeeds(cCorpus, cEntry.path());
     AddRecordSeeds(cCorpus, cContents);
     AddViewSeeds(cCorpus);
     TGLPlot cPlot;

@@ -113,35 +113,75 @@ bool SameFile(const std::string& sA, const std::string& sB) {
     return fs::exists(sA, cError) && fs::exists(sB, cError) && fs::equivalent(sA, sB, cError);
 }
 
+struct SWrittenFile {
+    const char* pOption;
+    std::string sPath;
+    std::string sInput; // the FILE it is written for
+};
+
 // The files a check of sFile writes, each with the option that asks for it. The report and the
-// drawing are named as the engine names them; a converted file or drawing that exists is kept
-// under its .BAK name.
-std::vector<std::pair<std::string, std::string>> WrittenFiles(const SCliOptions& sOptions,
-                                                              const std::string& sFile) {
-    std::vector<std::pair<std::string, std::string>> cFiles;
-    const auto AddWithBackup = [&](const char* pOption, const std::string& sPath) {
-        cFiles.emplace_back(pOption, sPath);
-        std::error_code cError;
-        if (fs::is_regular_file(sPath, cError))
-            cFiles.emplace_back(pOption, ReplaceFileExtension(sPath, "BAK"));
-    };
+// drawing are named as the engine names them.
+std::vector<SWrittenFile> WrittenFiles(const SCliOptions& sOptions, const std::string& sFile) {
+    std::vector<SWrittenFile> cFiles;
     if (!sOptions.sConvertedFile.empty())
-        AddWithBackup("--convert", sOptions.sConvertedFile);
+        cFiles.push_back({"--convert", sOptions.sConvertedFile, sFile});
     if (sOptions.bDXFFile)
-        AddWithBackup("--dxf", ReplaceFileExtension(sFile, ".dxf"));
+        cFiles.push_back({"--dxf", ReplaceFileExtension(sFile, ".dxf"), sFile});
     if (sOptions.bReportFile)
-        cFiles.emplace_back("--report", ReplaceFileExtension(sFile, "REP"));
+        cFiles.push_back({"--report", ReplaceFileExtension(sFile, "REP"), sFile});
     if (!sOptions.sPlotFile.empty())
-        cFiles.emplace_back("--plot", sOptions.sPlotFile);
+        cFiles.push_back({"--plot", sOptions.sPlotFile, sFile});
     return cFiles;
 }
 
-// A run must never write over the program it reads.
-void RefuseOverwritingInputs(const SCliOptions& sOptions) {
+std::vector<SWrittenFile> WrittenFiles(const SCliOptions& sOptions) {
+    std::vector<SWrittenFile> cFiles;
     for (const std::string& sFile : sOptions.cFiles)
-        for (const auto& [sOption, sPath] : WrittenFiles(sOptions, sFile))
-            if (SameFile(sPath, sFile))
-                throw CLI::ValidationError(sOption, "would overwrite the input file " + sFile);
+        for (SWrittenFile& sWritten : WrittenFiles(sOptions, sFile))
+            cFiles.push_back(std::move(sWritten));
+    return cFiles;
+}
+
+// A run must never write over a program it reads, nor write one file twice: the second would
+// replace the first, and its backup the file before.
+void RefuseUnsafeOutputs(const SCliOptions& sOptions) {
+    const std::vector<SWrittenFile> cWritten = WrittenFiles(sOptions);
+    for (auto pFile = cWritten.begin(); pFile != cWritten.end(); ++pFile) {
+        for (const std::string& sInput : sOptions.cFiles)
+            if (SameFile(pFile->sPath, sInput))
+                throw CLI::ValidationError(pFile->pOption,
+                                           "would overwrite the input file " + sInput);
+        const std::string sPath = ComparablePath(pFile->sPath);
+        for (auto pEarlier = cWritten.begin(); pEarlier != pFile; ++pEarlier) {
+            if (ComparablePath(pEarlier->sPath) != sPath)
+                continue;
+            if (pEarlier->pOption == pFile->pOption)
+                throw CLI::ValidationError(pFile->pOption, pEarlier->sInput + " and " +
+                                                               pFile->sInput +
+                                                               " would both write " + pFile->sPath);
+            throw CLI::ValidationError(pFile->pOption, "would write " + pFile->sPath + ", as " +
+                                                           pEarlier->pOption + " does");
+        }
+    }
+}
+
+// An empty name would write nowhere, and the run would seem to have written it.
+void RefuseEmptyName(const CLI::Option* pOption, const std::string& sName) {
+    if (pOption->count() > 0 && sName.empty())
+        throw CLI::ValidationError(pOption->get_name(), "needs a file name");
+}
+
+// Standard input is read once, and has no folder to write a report or drawing beside.
+void RefuseMisusedStandardInput(const SCliOptions& sOptions) {
+    if (std::ranges::find(sOptions.cFiles, kStandardInput) == sOptions.cFiles.end())
+        return;
+    if (sOptions.cFiles.size() > 1)
+        throw CLI::ValidationError("FILE", "- (standard input) must be the only FILE");
+    for (const auto& [bAsked, pOption] :
+         {std::pair{sOptions.bReportFile, "--report"}, std::pair{sOptions.bDXFFile, "--dxf"}})
+        if (bAsked)
+            throw CLI::ValidationError(pOption, "is written beside FILE, not beside - (standard "
+                                                "input)");
 }
 
 void RefuseSeveralFiles(const CLI::Option* pOption, const SCliOptions& sOptions) {
@@ -181,12 +221,22 @@ std::string ParseBAxisSettings(std::string_view sText, BAxisSettings& sSettings)
 
 } // namespace
 
+TBackupRecord BackupRecordOf(const SCliOptions& sOptions) {
+    TBackupRecord cRecord;
+    for (const std::string& sFile : sOptions.cFiles)
+        cRecord.Keep(sFile);
+    for (const SWrittenFile& sWritten : WrittenFiles(sOptions))
+        cRecord.Keep(sWritten.sPath);
+    return cRecord;
+}
+
 std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOptions& sOptions) {
     CLI::App cApp{"Checks NC programs as the check window does, without a display.",
                   "varnet-check"};
     cApp.set_version_flag("--version", std::string("varnet-check ") + VARNET_VERSION);
 
-    cApp.add_option("FILE", sOptions.cFiles, "NC program to check")->required();
+    cApp.add_option("FILE", sOptions.cFiles, "NC program to check; - reads standard input")
+        ->required();
     AddChoice(cApp, "--input", sOptions.iInputType, cControllerNames,
               "dialect the program is written in")
         ->default_str("meldas");
@@ -219,10 +269,12 @@ std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOpt
     cApp.add_flag("--labels", sOptions.bLabels, "include the plot labels in --plot")->needs(pPlot);
     AddChoice(cApp, "--format", sOptions.eFormat, cFormatNames,
               "text: the message list as the window shows it; gcc: FILE:LINE: level: TEXT; "
-              "json: one object per file")
+              "json: one object per file with its verdict, its numbers of errors, warnings and "
+              "infos, and its messages")
         ->default_str("text");
-    cApp.footer("Exit status: 0 every verdict true, 1 some verdict false, 2 a usage error or a "
-                "file that could not be read (or its --plot written).");
+    cApp.footer(std::string("An existing output is kept as NAME.BAK, or as NAME.ext.BAK where "
+                            "the run has made that backup already or reads that file.\n\n") +
+                kExitStatusHelp);
 
     try {
         cApp.parse(iArgc, pArgv);
@@ -233,12 +285,15 @@ std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOpt
             if (!sError.empty())
                 throw CLI::ValidationError("--b-axis", sError);
         }
+        RefuseEmptyName(pConvert, sOptions.sConvertedFile);
+        RefuseEmptyName(pPlot, sOptions.sPlotFile);
         RefuseSeveralFiles(pConvert, sOptions);
         RefuseSeveralFiles(pPlot, sOptions);
-        RefuseOverwritingInputs(sOptions);
+        RefuseMisusedStandardInput(sOptions);
+        RefuseUnsafeOutputs(sOptions);
     } catch (const CLI::ParseError& cError) {
         // Help and the version end with 0, everything else is a usage error.
-        return cApp.exit(cError) == 0 ? kExitAllTrue : kExitUsageError;
+        return cApp.exit(cError) == 0 ? kExitPassed : kExitUsageError;
     }
     return std::nullopt;
 }

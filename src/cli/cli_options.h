@@ -5,12 +5,17 @@
 
 #include "engine/controller_rules.h"
 #include "plot/b_axis_settings.h"
+#include "util/file_helpers.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 enum class EOutputFormat { Text, Gcc, Json };
+
+// The FILE that reads standard input, and how messages name it.
+inline constexpr const char* kStandardInput = "-";
+inline constexpr const char* kStandardInputName = "(stdin)";
 
 struct SCliOptions {
     std::vector<std::string> cFiles; // as given; messages name them this way
@@ -31,3 +36,6 @@ struct SCliOptions {
 // Reads the command line into sOptions. Help, the version and usage errors are printed here;
 // the answer is then the exit status to end with, else nullopt and the check goes on.
 std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOptions& sOptions);
+
+// The record that names the run's backups, keeping every FILE and every file the run writes.
+TBackupRecord BackupRecordOf(const SCliOptions& sOptions);

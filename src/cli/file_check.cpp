@@ -2,6 +2,7 @@
 
 #include "cli_platform.h"
 #include "engine/check_and_output.h"
+#include "exit_status.h"
 #include "plot/gl_plot.h"
 #include "plot/svg_sink.h"
 #include "util/byte_stream.h"
@@ -12,6 +13,9 @@
 #include <filesystem>
 
 namespace {
+
+// An older report beside the program must not pass for this run's.
+constexpr const char* kNoReportWritten = "No report written: the check found errors";
 
 // The window's file dialogs give full paths, and the report records the program's path.
 std::string FullPath(const std::string& sPath) {
@@ -48,7 +52,8 @@ SCheckOptions CheckOptionsOf(const SCliOptions& sOptions) {
     sCheck.iInputType = sOptions.iInputType;
     if (bConvert)
         sCheck.sConvertedFile = FullPath(sOptions.sConvertedFile);
-    sCheck.bPlot = !bConvert;
+    // Recording a plot nobody sees would take half the run and most of its memory.
+    sCheck.bPlot = !bConvert && !sOptions.sPlotFile.empty();
     sCheck.bLabels = sOptions.bLabels;
     sCheck.bReportFile = sOptions.bReportFile;
     sCheck.bDXFFile = sOptions.bDXFFile;
@@ -58,14 +63,28 @@ SCheckOptions CheckOptionsOf(const SCliOptions& sOptions) {
     return sCheck;
 }
 
+int ExitStatusOf(const SFileResult& sResult) {
+    if (!sResult.bRead)
+        return kExitUsageError;
+    if (!sResult.bOutputsWritten)
+        return kExitOutputFailed;
+    if (!sResult.bVerdict || sResult.sCounts.iErrors > 0)
+        return kExitFailed;
+    return kExitPassed;
+}
+
 SFileResult CheckFile(const SCliOptions& sOptions, const std::string& sFile,
-                      TCliPlatform& cPlatform) {
+                      TCliPlatform& cPlatform, TBackupRecord& cBackups) {
     SFileResult sResult;
-    sResult.sFile = sFile;
+    const bool bStandardInput = sFile == kStandardInput;
+    sResult.sFile = bStandardInput ? kStandardInputName : sFile;
+    const std::string sSourceName = bStandardInput ? kStandardInputName : FullPath(sFile);
     bool bOpened = false;
-    TSequFile cSource(FullPath(sFile), bOpened);
+    TSequFile cSource(bStandardInput ? TFileStream::OpenStandardInput()
+                                     : TFileStream::OpenForReading(sSourceName),
+                      sSourceName, bOpened);
     if (!bOpened) {
-        ShowErrorBox("Could not open file " + sFile);
+        ShowErrorBox("Could not open file " + sResult.sFile);
         sResult.cErrorBoxes = cPlatform.TakeErrorTexts();
         return sResult;
     }
@@ -77,14 +96,22 @@ SFileResult CheckFile(const SCliOptions& sOptions, const std::string& sFile,
     cPlot.View().SetViewAngles(sView.dAzimuth, sView.dElevation);
     try {
         TACheckAndOutput cEngine(&cMessages, &cPlot, sOptions.iOutputType);
+        cEngine.SetBackupRecord(&cBackups);
         sResult.bVerdict = CheckProgram(cEngine, cSource, CheckOptionsOf(sOptions));
+        // A run with counted errors ends without its finishing step, which puts the files in
+        // place and writes the report.
+        cEngine.CloseOutputFiles(0);
+        if (sOptions.bReportFile && !cEngine.Finished())
+            ShowErrorBox(kNoReportWritten);
+        sResult.sCounts = cEngine.Reporter().Counts();
+        sResult.bOutputsWritten = !cEngine.OutputFailed();
     } catch (const std::exception& cError) {
         // The window ends such a run quietly; a batch says why the verdict is false.
         ShowErrorBox(std::string("The check ended early: ") + cError.what());
     }
     sResult.cMessages = cMessages.Lines();
-    if (!sOptions.sPlotFile.empty())
-        sResult.bPlotWritten = WritePlot(cPlot, sOptions.sPlotFile);
+    if (!sOptions.sPlotFile.empty() && !WritePlot(cPlot, sOptions.sPlotFile))
+        sResult.bOutputsWritten = false;
     sResult.cErrorBoxes = cPlatform.TakeErrorTexts();
     return sResult;
 }

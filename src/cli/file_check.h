@@ -10,19 +10,24 @@
 class TCliPlatform;
 
 struct SFileResult {
-    std::string sFile;  // as given
+    std::string sFile;  // as given; standard input by kStandardInputName
     bool bRead = false; // the file could be opened
     bool bVerdict = false;
-    bool bPlotWritten = true;             // true when no --plot was asked for
+    SMessageCounts sCounts;               // by level, the messages left out of the list too
+    bool bOutputsWritten = true;          // every output asked for was written
     std::vector<std::string> cMessages;   // the message list, line by line
     std::vector<std::string> cErrorBoxes; // texts of the error boxes shown meanwhile
 };
 
-// The run's options as the window's controls give them: check mode plots and checks rapids
-// unless told otherwise; convert mode neither plots nor checks rapids; 4th-axis moves are
-// allowed exactly when the B-axis settings do not ignore the axis.
+// The exit status of the file alone (exit_status.h).
+int ExitStatusOf(const SFileResult& sResult);
+
+// The run's options as the window's controls give them: check mode checks rapids unless told
+// otherwise and records the plot only for --plot; convert mode neither plots nor checks rapids;
+// 4th-axis moves are allowed exactly when the B-axis settings do not ignore the axis.
 SCheckOptions CheckOptionsOf(const SCliOptions& sOptions);
 
-// Checks sFile on an engine for the output dialect, writing what the options ask for.
+// Checks sFile on an engine for the output dialect, writing what the options ask for; the
+// backups it makes are named through cBackups.
 SFileResult CheckFile(const SCliOptions& sOptions, const std::string& sFile,
-                      TCliPlatform& cPlatform);
+                      TCliPlatform& cPlatform, TBackupRecord& cBackups);

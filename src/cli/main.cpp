@@ -1,11 +1,12 @@
 // varnet-check: the check window's check on files, for batches, scripts and editors. Findings go
-// to stdout in the chosen format, boxes to stderr; the exit status sums up the verdicts.
+// to stdout in the chosen format, boxes to stderr; the exit status sums up the files.
 #include "cli_options.h"
 #include "cli_platform.h"
 #include "exit_status.h"
 #include "file_check.h"
 #include "result_format.h"
 
+#include <algorithm>
 #include <iostream>
 
 int main(int iArgc, char** pArgv) {
@@ -14,15 +15,13 @@ int main(int iArgc, char** pArgv) {
         return *iExit;
 
     TCliPlatform cPlatform;
+    TBackupRecord cBackups = BackupRecordOf(sOptions);
     TResultPrinter cPrinter(std::cout, sOptions.eFormat, sOptions.cFiles.size() > 1);
-    int iExit = kExitAllTrue;
+    int iExit = kExitPassed;
     for (const std::string& sFile : sOptions.cFiles) {
-        const SFileResult sResult = CheckFile(sOptions, sFile, cPlatform);
+        const SFileResult sResult = CheckFile(sOptions, sFile, cPlatform, cBackups);
         cPrinter.Print(sResult);
-        if (!sResult.bRead || !sResult.bPlotWritten)
-            iExit = kExitUsageError;
-        else if (!sResult.bVerdict && iExit == kExitAllTrue)
-            iExit = kExitSomeFalse;
+        iExit = std::max(iExit, ExitStatusOf(sResult));
     }
     cPrinter.Finish();
     return iExit;

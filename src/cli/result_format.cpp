@@ -74,7 +74,13 @@ std::string GccLine(const std::string& sFile, const SMessage& sMessage) {
 }
 
 nlohmann::ordered_json JsonOfResult(const SFileResult& sResult) {
-    nlohmann::ordered_json cObject = {{"file", sResult.sFile}, {"verdict", sResult.bVerdict}};
+    const SMessageCounts& sCounts = sResult.sCounts;
+    nlohmann::ordered_json cObject = {{"file", sResult.sFile},
+                                      {"verdict", sResult.bVerdict},
+                                      {"counts",
+                                       {{"errors", sCounts.iErrors},
+                                        {"warnings", sCounts.iWarnings},
+                                        {"infos", sCounts.iInfos}}}};
     if (!sResult.cErrorBoxes.empty())
         cObject["errors"] = sResult.cErrorBoxes;
     nlohmann::ordered_json cMessages = nlohmann::ordered_json::array();

@@ -27,7 +27,8 @@ SMessage ParseMessage(std::string_view sLine);
 // "FILE:LINE: error|warning|note: TEXT", or "FILE: level: TEXT" for line 0.
 std::string GccLine(const std::string& sFile, const SMessage& sMessage);
 
-// {"file", "verdict", "errors" (the error boxes, only when there were any), "messages"}.
+// {"file", "verdict", "counts" {"errors", "warnings", "infos"}, "errors" (the error boxes,
+// only when there were any), "messages"}.
 nlohmann::ordered_json JsonOfResult(const SFileResult& sResult);
 
 // Prints each file's result as soon as it is known, so that long batches show progress.

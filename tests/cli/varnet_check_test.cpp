@@ -3,15 +3,23 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -65,35 +73,106 @@ protected:
     }
     void TearDown() override { fs::remove_all(cRoot); }
 
-    // Runs varnet-check with the arguments (no shell) in the work directory.
-    SRun Run(const std::vector<std::string>& cArgs) const {
-        const fs::path cOut = cRoot / "stdout", cErr = cRoot / "stderr";
-        std::vector<std::string> cArgv = {VARNET_CHECK_BIN};
-        cArgv.insert(cArgv.end(), cArgs.begin(), cArgs.end());
+    // Starts the command (no shell) in the work directory, its standard input from a pipe
+    // that is fed sStdin, or from /dev/null without one.
+    pid_t Start(const std::vector<std::string>& cCommand,
+                const std::optional<std::string>& sStdin = std::nullopt) const {
+        std::vector<std::string> cArgv = cCommand;
         std::vector<char*> cPointers;
         for (std::string& sArg : cArgv)
             cPointers.push_back(sArg.data());
         cPointers.push_back(nullptr);
+        int aPipe[2] = {-1, -1};
+        if (sStdin && ::pipe2(aPipe, O_CLOEXEC) != 0)
+            return -1;
 
         posix_spawn_file_actions_t sActions;
         posix_spawn_file_actions_init(&sActions);
-        posix_spawn_file_actions_addopen(&sActions, 1, cOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&sActions, 2, cErr.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        if (sStdin)
+            posix_spawn_file_actions_adddup2(&sActions, aPipe[0], 0);
+        else
+            posix_spawn_file_actions_addopen(&sActions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&sActions, 1, OutPath().c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&sActions, 2, ErrPath().c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addchdir_np(&sActions, cDir.c_str());
-        pid_t iPid = 0;
-        SRun sRun;
-        if (posix_spawn(&iPid, VARNET_CHECK_BIN, &sActions, nullptr, cPointers.data(), environ) ==
-            0) {
-            int iStatus = 0;
-            waitpid(iPid, &iStatus, 0);
-            sRun.iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
-        }
+        // A feed the program does not read must fail this test, not end it: the test ignores
+        // SIGPIPE, and the program gets it back.
+        std::signal(SIGPIPE, SIG_IGN);
+        posix_spawnattr_t sAttributes;
+        posix_spawnattr_init(&sAttributes);
+        sigset_t sDefault;
+        sigemptyset(&sDefault);
+        sigaddset(&sDefault, SIGPIPE);
+        posix_spawnattr_setsigdefault(&sAttributes, &sDefault);
+        posix_spawnattr_setflags(&sAttributes, POSIX_SPAWN_SETSIGDEF);
+        pid_t iPid = -1;
+        if (posix_spawn(&iPid, cArgv[0].c_str(), &sActions, &sAttributes, cPointers.data(),
+                        environ) != 0)
+            iPid = -1;
+        posix_spawnattr_destroy(&sAttributes);
         posix_spawn_file_actions_destroy(&sActions);
-        sRun.sOut = ReadBytes(cOut);
-        sRun.sErr = ReadBytes(cErr);
+        if (sStdin) {
+            ::close(aPipe[0]);
+            // The program reads while this writes, so a feed beyond the pipe's buffer is fine.
+            if (iPid > 0)
+                WriteAll(aPipe[1], *sStdin);
+            ::close(aPipe[1]);
+        }
+        return iPid;
+    }
+
+    // Waits for the command started and reads what it printed.
+    SRun Finish(pid_t iPid) const {
+        SRun sRun;
+        int iStatus = 0;
+        if (iPid > 0 && waitpid(iPid, &iStatus, 0) == iPid)
+            sRun.iExit = WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+        sRun.sOut = ReadBytes(OutPath());
+        sRun.sErr = ReadBytes(ErrPath());
         return sRun;
+    }
+
+    // Runs varnet-check with the arguments.
+    SRun Run(const std::vector<std::string>& cArgs,
+             const std::optional<std::string>& sStdin = std::nullopt) const {
+        return Finish(Start(Command(cArgs), sStdin));
+    }
+
+    // Runs varnet-check with files limited to iBlocks of 512 bytes, so that a write beyond
+    // fails as on a full disk.
+    SRun RunWithFileSizeLimit(int iBlocks, const std::vector<std::string>& cArgs) const {
+        std::vector<std::string> cCommand = {"/bin/sh", "-c",
+                                             "trap '' XFSZ; ulimit -f " + std::to_string(iBlocks) +
+                                                 "; exec \"$0\" \"$@\""};
+        const std::vector<std::string> cCheck = Command(cArgs);
+        cCommand.insert(cCommand.end(), cCheck.begin(), cCheck.end());
+        return Finish(Start(cCommand));
+    }
+
+    static std::vector<std::string> Command(const std::vector<std::string>& cArgs) {
+        std::vector<std::string> cCommand = {VARNET_CHECK_BIN};
+        cCommand.insert(cCommand.end(), cArgs.begin(), cArgs.end());
+        return cCommand;
+    }
+    static void WriteAll(int iFd, std::string_view sBytes) {
+        while (!sBytes.empty()) {
+            const ssize_t iPut = ::write(iFd, sBytes.data(), sBytes.size());
+            if (iPut <= 0)
+                return;
+            sBytes.remove_prefix(static_cast<std::size_t>(iPut));
+        }
+    }
+    fs::path OutPath() const { return cRoot / "stdout"; }
+    fs::path ErrPath() const { return cRoot / "stderr"; }
+    // The names in the work directory, sorted.
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> cNames;
+        for (const auto& cEntry : fs::directory_iterator(cDir))
+            cNames.push_back(cEntry.path().filename().string());
+        std::ranges::sort(cNames);
+        return cNames;
     }
 
     fs::path cRoot;
@@ -131,10 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
         SGoldenCase{"NoStart", {"no_start.nc"}, "no_start.msg", 1},
         SGoldenCase{"Cycles", {"meldas_cycles.nc"}, "meldas_cycles.msg", 1},
         SGoldenCase{"MarkCentury", {"--input", "mark-century", "mc_lines.nc"}, "mc_lines.msg", 1},
+        // The verdict is true, but error-level messages fail the run all the same.
         SGoldenCase{"CheckedForMarkCentury",
                     {"--output", "mark-century", "meldas_job.nc"},
                     "meldas_job.to_mc.msg",
-                    0}),
+                    1}),
     [](const auto& cInfo) { return std::string(cInfo.param.pName); });
 
 TEST_F(TVarnetCheckTest, SeveralFilesAreHeadedByTheirNames) {
@@ -232,15 +312,19 @@ TEST_F(TVarnetCheckTest, JsonFormatGivesOneObjectPerFile) {
     EXPECT_EQ(sRun.iExit, 2);
     const nlohmann::json cResults = nlohmann::json::parse(sRun.sOut);
     const nlohmann::json cExpected = nlohmann::json::parse(R"([
-        {"file": "meldas_job.nc", "verdict": true, "messages": [
+        {"file": "meldas_job.nc", "verdict": true,
+         "counts": {"errors": 0, "warnings": 0, "infos": 2}, "messages": [
             {"line": 1, "level": "info", "text": "Program start found"},
             {"line": 23, "level": "info", "text": "End of programme encountered"}]},
-        {"file": "latin.nc", "verdict": false, "messages": [
+        {"file": "latin.nc", "verdict": false,
+         "counts": {"errors": 1, "warnings": 1, "infos": 2}, "messages": [
             {"line": 1, "level": "info", "text": "Program start found"},
             {"line": 6, "level": "error", "text": "Illegal character \u00e9 in X1\u00e90. ignored."},
             {"line": 7, "level": "warning", "text": "Cutter did not return to starting position."},
             {"line": 8, "level": "info", "text": "End of programme encountered"}]},
-        {"file": "missing.nc", "verdict": false, "errors": ["Could not open file missing.nc"],
+        {"file": "missing.nc", "verdict": false,
+         "counts": {"errors": 0, "warnings": 0, "infos": 0},
+         "errors": ["Could not open file missing.nc"],
          "messages": []}])");
     EXPECT_EQ(cResults, cExpected);
 }
@@ -249,7 +333,7 @@ TEST_F(TVarnetCheckTest, JsonFormatGivesOneObjectPerFile) {
 
 TEST_F(TVarnetCheckTest, ConvertWritesTheProgramInTheOutputDialect) {
     const SRun sRun = Run({"--output", "mark-century", "--convert", "job_mc.nc", "meldas_job.nc"});
-    EXPECT_EQ(sRun.iExit, 0);
+    EXPECT_EQ(sRun.iExit, 1); // converted, with what Mark Century cannot take as errors
     EXPECT_EQ(sRun.sOut, ReadBytes(kCheckFixtures / "meldas_job.to_mc.msg"));
     EXPECT_EQ(ReadBytes(cDir / "job_mc.nc"), ReadBytes(kCheckFixtures / "meldas_job.to_mc.out"));
 
@@ -305,7 +389,7 @@ TEST_F(TVarnetCheckTest, PlotIsWrittenAsSvgInTheChosenView) {
     EXPECT_NE(sPlan, sSide);
 
     const SRun sNowhere = Run({"--plot", "no/such/dir/plan.svg", "meldas_job.nc"});
-    EXPECT_EQ(sNowhere.iExit, 2);
+    EXPECT_EQ(sNowhere.iExit, 3);
     EXPECT_EQ(sNowhere.sErr, "Error: Could not open file no/such/dir/plan.svg\n");
 }
 
@@ -326,7 +410,9 @@ class TVarnetCheckUsageTest : public TVarnetCheckTest,
 
 TEST_P(TVarnetCheckUsageTest, RefusesWithStatusTwoAndWritesNothing) {
     const SUsageCase& sCase = GetParam();
-    WriteBytes(cDir / "old.REP", "%\r\nM30\r\n%\r\n"); // a program named as a report
+    // Programs named as a report, with another extension, and as a backup.
+    for (const char* pName : {"old.REP", "meldas_job.cnc", "x.nc", "x.BAK"})
+        WriteBytes(cDir / pName, "%\r\nM30\r\n%\r\n");
     const std::string sProgram = ReadBytes(cDir / "meldas_job.nc");
     const std::vector<fs::path> cBefore(fs::directory_iterator(cDir), fs::directory_iterator{});
     const SRun sRun = Run(sCase.cArgs);
@@ -384,16 +470,233 @@ INSTANTIATE_TEST_SUITE_P(
                    "--plot: would overwrite the input file meldas_job.nc"},
         SUsageCase{"ReportOntoTheInput",
                    {"--report", "old.REP"},
-                   "--report: would overwrite the input file old.REP"}),
+                   "--report: would overwrite the input file old.REP"},
+        SUsageCase{"TwoInputsWriteOneReport",
+                   {"--report", "meldas_job.nc", "meldas_job.cnc"},
+                   "--report: meldas_job.nc and meldas_job.cnc would both write meldas_job.REP"},
+        // The drawing of the first would have been backed up over the second input.
+        SUsageCase{"TwoInputsWriteOneDrawing",
+                   {"--dxf", "x.nc", "x.BAK"},
+                   "--dxf: x.nc and x.BAK would both write x.dxf"},
+        SUsageCase{"ConvertOntoTheDrawing",
+                   {"--dxf", "--convert", "meldas_job.dxf", "meldas_job.nc"},
+                   "--dxf: would write meldas_job.dxf, as --convert does"},
+        SUsageCase{
+            "EmptyConvertName", {"--convert", "", "meldas_job.nc"}, "--convert: needs a file name"},
+        SUsageCase{"EmptyPlotName", {"--plot", "", "meldas_job.nc"}, "--plot: needs a file name"},
+        SUsageCase{"StandardInputAndAFile",
+                   {"-", "meldas_job.nc"},
+                   "FILE: - (standard input) must be the only FILE"},
+        SUsageCase{"ReportOfStandardInput",
+                   {"--report", "-"},
+                   "--report: is written beside FILE, not beside - (standard input)"}),
     [](const auto& cInfo) { return std::string(cInfo.param.pName); });
 
 TEST_F(TVarnetCheckTest, HelpAndVersionEndWithStatusZero) {
     const SRun sHelp = Run({"--help"});
     EXPECT_EQ(sHelp.iExit, 0);
     EXPECT_NE(sHelp.sOut.find("Usage: varnet-check [OPTIONS] FILE..."), std::string::npos);
+    EXPECT_NE(sHelp.sOut.find("Exit status:\n"
+                              "  0  every verdict true and no error-level message\n"
+                              "  1  some verdict false, or some error-level message\n"
+                              "  2  a usage error, or an input that could not be read\n"
+                              "  3  an output (--convert, --report, --dxf, --plot) that could not "
+                              "be written\n"),
+              std::string::npos)
+        << sHelp.sOut;
     const SRun sVersion = Run({"--version"});
     EXPECT_EQ(sVersion.iExit, 0);
     EXPECT_TRUE(sVersion.sOut.starts_with("varnet-check ")) << sVersion.sOut;
+}
+
+// ---- Exit status ----
+
+// A program with counted errors: the run ends without its finishing step.
+const char* const kCountedErrors = "%\r\nG90\r\nG41 X1.\r\nG40\r\nM30\r\n%\r\n";
+
+TEST_F(TVarnetCheckTest, ReportOfAFailedCheckIsNotWrittenAndSaysSo) {
+    WriteBytes(cDir / "bad.nc", kCountedErrors);
+    WriteBytes(cDir / "bad.REP", "an older report");
+    const SRun sRun = Run({"--report", "--format", "json", "bad.nc"});
+    EXPECT_EQ(sRun.iExit, 1);
+    EXPECT_EQ(sRun.sErr, "Error: No report written: the check found errors\n");
+    const nlohmann::json cResult = nlohmann::json::parse(sRun.sOut).at(0);
+    EXPECT_EQ(cResult.at("errors"),
+              nlohmann::json::array({"No report written: the check found errors"}));
+    EXPECT_EQ(cResult.at("counts").at("errors"), 5);
+    EXPECT_EQ(ReadBytes(cDir / "bad.REP"), "an older report");
+}
+
+// Each output that cannot be written (a folder stands in its place) ends with 3, so a script
+// tells a failed write from a failed check; the messages still come.
+TEST_F(TVarnetCheckTest, OutputThatCannotBeWrittenEndsWithStatusThree) {
+    const std::vector<std::vector<std::string>> cCases = {
+        {"--convert", "taken.nc"}, {"--report"}, {"--dxf"}, {"--plot", "taken.svg"}};
+    for (const char* pFolder : {"taken.nc", "taken.svg", "meldas_job.REP", "meldas_job.dxf"})
+        fs::create_directory(cDir / pFolder);
+    for (std::vector<std::string> cArgs : cCases) {
+        SCOPED_TRACE(cArgs.front());
+        cArgs.push_back("meldas_job.nc");
+        const SRun sRun = Run(cArgs);
+        EXPECT_EQ(sRun.iExit, 3);
+        EXPECT_NE(sRun.sOut, "");
+    }
+}
+
+// A line of thousands of bad characters lists 100 of its messages and the notice, and the
+// counts still hold every one of them.
+TEST_F(TVarnetCheckTest, LongLineListsAHundredMessagesAndCountsThemAll) {
+    WriteBytes(cDir / "strays.nc",
+               "%\r\nG90\r\nG00 X" + std::string(5000, '&') + "1.\r\nM30\r\n%\r\n");
+    const SRun sRun = Run({"--format", "json", "strays.nc"});
+    EXPECT_EQ(sRun.iExit, 1);
+    const nlohmann::json cResult = nlohmann::json::parse(sRun.sOut).at(0);
+    int iListed = 0;
+    std::string sLast;
+    for (const nlohmann::json& cMessage : cResult.at("messages")) {
+        if (cMessage.at("line") == 3) {
+            ++iListed;
+            sLast = cMessage.at("text");
+        }
+    }
+    EXPECT_EQ(iListed, 101);
+    EXPECT_EQ(sLast, "Further messages for this line are left out");
+    EXPECT_GE(cResult.at("counts").at("errors").get<int>(), 5000);
+}
+
+// ---- Backups ----
+
+// Every existing output keeps its content in a backup of its own, whoever made the first
+// choice of name, and no backup replaces an input.
+TEST_F(TVarnetCheckTest, BackupsNeverReplaceEachOtherOrAnInput) {
+    const std::string sProgram = ReadBytes(cDir / "meldas_job.nc");
+    fs::rename(cDir / "meldas_job.nc", cDir / "prog.nc");
+    WriteBytes(cDir / "prog.mc", "old program");
+    WriteBytes(cDir / "prog.dxf", "old drawing");
+    WriteBytes(cDir / "prog.REP", "old report");
+    const SRun sRun =
+        Run({"--output", "mark-century", "--convert", "prog.mc", "--dxf", "--report", "prog.nc"});
+    EXPECT_EQ(sRun.iExit, 1);
+    // The drawing is put in place first and takes the usual name.
+    EXPECT_EQ(sRun.sErr, "Warning: prog.dxf already exists. It will be changed to prog.BAK\n");
+    EXPECT_EQ(ReadBytes(cDir / "prog.BAK"), "old drawing");
+    EXPECT_EQ(ReadBytes(cDir / "prog.mc.BAK"), "old program");
+    EXPECT_EQ(ReadBytes(cDir / "prog.REP.BAK"), "old report");
+    const std::string sDir = cDir.string() + "/";
+    EXPECT_NE(sRun.sOut.find("Warning for line 0:  Existing file " + sDir + "prog.mc renamed to " +
+                             sDir + "prog.mc.BAK\n"),
+              std::string::npos)
+        << sRun.sOut;
+    EXPECT_NE(sRun.sOut.find("Warning for line 0:  Existing file " + sDir + "prog.REP renamed to " +
+                             sDir + "prog.REP.BAK\n"),
+              std::string::npos);
+
+    // A program named as the usual backup stays as it is.
+    fs::rename(cDir / "prog.nc", cDir / "job.BAK");
+    WriteBytes(cDir / "job.mc", "old program");
+    const SRun sOverInput = Run({"--convert", "job.mc", "job.BAK"});
+    EXPECT_EQ(sOverInput.iExit, 0);
+    EXPECT_EQ(ReadBytes(cDir / "job.BAK"), sProgram);
+    EXPECT_EQ(ReadBytes(cDir / "job.mc.BAK"), "old program");
+}
+
+TEST_F(TVarnetCheckTest, ReportKeepsTheEarlierOneAsBackup) {
+    WriteBytes(cDir / "meldas_job.REP", "old report");
+    const SRun sRun = Run({"--report", "meldas_job.nc"});
+    EXPECT_EQ(sRun.iExit, 0);
+    EXPECT_EQ(ReadBytes(cDir / "meldas_job.BAK"), "old report");
+    EXPECT_TRUE(sRun.sOut.ends_with("Warning for line 0:  Existing file " +
+                                    (cDir / "meldas_job.REP").string() +
+                                    " extension changed to .BAK\n"))
+        << sRun.sOut;
+}
+
+// A program of iMoves moves, about 15 bytes each when converted.
+std::string LongProgram(int iMoves) {
+    std::string sText = "%\r\nG90 G80 G40\r\nG49\r\nG17\r\nG54 G92 X0. Y0. Z0.\r\nG00 Z2.\r\n";
+    for (int i = 0; i < iMoves; ++i)
+        sText += "G01 X" + std::to_string(i % 100) + ". Y" + std::to_string(i % 7) + ". F300\r\n";
+    return sText + "G00 X0. Y0. Z0.\r\nM30\r\n%\r\n";
+}
+
+// A converted program the disk cannot take makes no backup and announces none; the old file
+// stays and the run ends with 3.
+TEST_F(TVarnetCheckTest, FailedWriteMakesAndAnnouncesNoBackup) {
+    WriteBytes(cDir / "long.nc", LongProgram(20000));
+    WriteBytes(cDir / "out.nc", "old program");
+    const SRun sRun = RunWithFileSizeLimit(64, {"--convert", "out.nc", "long.nc"});
+    EXPECT_EQ(sRun.iExit, 3);
+    EXPECT_EQ(sRun.sOut.find("Existing file"), std::string::npos);
+    EXPECT_NE(sRun.sOut.find("Error encountered while writing file "), std::string::npos);
+    EXPECT_EQ(ReadBytes(cDir / "out.nc"), "old program");
+    EXPECT_FALSE(fs::exists(cDir / "out.BAK"));
+}
+
+// Whether the process holds a file of the folder open for writing (the FIFO it reads aside).
+bool WritesInto(pid_t iPid, const fs::path& cFolder, const fs::path& cAside) {
+    std::error_code cError;
+    for (const auto& cEntry :
+         fs::directory_iterator("/proc/" + std::to_string(iPid) + "/fd", cError)) {
+        const fs::path cTarget = fs::read_symlink(cEntry.path(), cError);
+        if (!cError && cTarget.parent_path() == cFolder && cTarget != cAside)
+            return true;
+    }
+    return false;
+}
+
+// The file being written has no name until it is complete, so killing the run leaves nothing.
+// The program comes through a FIFO that is held open, so the run is killed mid-write.
+TEST_F(TVarnetCheckTest, KilledConversionLeavesNoTemporaryFile) {
+    const fs::path cFifo = cDir / "long.fifo";
+    ASSERT_EQ(::mkfifo(cFifo.c_str(), 0600), 0);
+    const std::vector<std::string> cBefore = Entries();
+    const pid_t iPid = Start(Command({"--convert", "out.nc", "long.fifo"}));
+    ASSERT_GT(iPid, 0);
+    const int iFifo = ::open(cFifo.c_str(), O_WRONLY); // waits for the reader
+    ASSERT_GE(iFifo, 0);
+    WriteAll(iFifo, LongProgram(1000));
+    for (int i = 0; i < 1000 && !WritesInto(iPid, cDir, cFifo); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(WritesInto(iPid, cDir, cFifo));
+    ASSERT_EQ(::kill(iPid, SIGKILL), 0);
+    int iStatus = 0;
+    ASSERT_EQ(waitpid(iPid, &iStatus, 0), iPid);
+    ::close(iFifo);
+    EXPECT_TRUE(WIFSIGNALED(iStatus));
+    EXPECT_EQ(Entries(), cBefore);
+}
+
+// ---- Inputs read as streams ----
+
+// A pipe or FIFO says its size is 0; it is read to its end all the same.
+TEST_F(TVarnetCheckTest, StreamsAreReadToTheirEnd) {
+    const std::string sProgram = ReadBytes(cDir / "meldas_job.nc");
+    const std::string sMessages = ReadBytes(kCheckFixtures / "meldas_job.msg");
+
+    const SRun sDash = Run({"--format", "gcc", "-"}, sProgram);
+    EXPECT_EQ(sDash.iExit, 0);
+    EXPECT_EQ(sDash.sOut, "(stdin):1: note: Program start found\n"
+                          "(stdin):23: note: End of programme encountered\n");
+    const SRun sDevStdin = Run({"/dev/stdin"}, sProgram);
+    EXPECT_EQ(sDevStdin.iExit, 0);
+    EXPECT_EQ(sDevStdin.sOut, sMessages);
+
+    ASSERT_EQ(::mkfifo((cDir / "job.fifo").c_str(), 0600), 0);
+    const pid_t iPid = Start(Command({"job.fifo"}));
+    ASSERT_GT(iPid, 0);
+    const int iFifo = ::open((cDir / "job.fifo").c_str(), O_WRONLY); // waits for the reader
+    ASSERT_GE(iFifo, 0);
+    WriteAll(iFifo, sProgram);
+    ::close(iFifo);
+    const SRun sFifo = Finish(iPid);
+    EXPECT_EQ(sFifo.iExit, 0);
+    EXPECT_EQ(sFifo.sOut, sMessages);
+
+    // A long program through a pipe, converted from standard input.
+    const SRun sLong = Run({"--convert", "long_out.nc", "-"}, LongProgram(100000));
+    EXPECT_EQ(sLong.iExit, 0);
+    EXPECT_GT(fs::file_size(cDir / "long_out.nc"), 1000000u);
+    EXPECT_TRUE(ReadBytes(cDir / "long_out.nc").ends_with("M30 \r\n%\r\n"));
 }
 
 } // namespace

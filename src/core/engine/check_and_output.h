@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+class TBackupRecord;
 class TByteStream;
 class TFileStream;
 class TGLPlot;
@@ -158,13 +159,26 @@ public:
     // program-start line when output is on. False without a stream while output is on.
     bool BeginOutput(bool bWriteOutput, bool bPlot, bool bLabels, bool bDangerousRapidCheck,
                      int iBlankValue, TByteStream* pStream);
-    // As BeginOutput, into a file the engine creates (an existing one moved to .BAK) and owns;
-    // an empty DXF name means no DXF file.
+    // As BeginOutput, into a file the engine creates (an existing one kept as a backup) and
+    // owns; an empty DXF name means no DXF file.
     bool BeginOutputToFile(bool bWriteOutput, const std::string& sDXFName, bool bPlot, bool bLabels,
                            bool bDangerousRapidCheck, int iBlankValue,
                            const std::string& sFileName);
     // Closes a file the engine owns first.
     void SetOutputStream(TByteStream* pStream);
+    // The record that names the backups of the files the engine writes, or none (then each
+    // backup is NAME.BAK and a report replaces an earlier one without a backup). A batch of
+    // runs shares one, so that no backup replaces a file of the batch.
+    void SetBackupRecord(TBackupRecord* pRecord) { pBackups = pRecord; }
+    // Puts the output files of the run in place: the DXF drawing and a file the engine owns
+    // (the finishing step does this; a run that ended without it calls this). False, after
+    // its message, when one could not be written.
+    bool CloseOutputFiles(int iLine);
+    // A file of the run (converted program, DXF drawing or report) could not be created or
+    // written whole.
+    bool OutputFailed() const { return bOutputFailed; }
+    // The finishing step has run since output began; a run with counted errors ends without.
+    bool Finished() const { return bFinished; }
     TByteStream* GetOutputStream() const { return pOutput; }
     // Where N words are demanded, lines without one get the next number instead of an error.
     void SetAutoLineNumbers(bool bOn) { sRun.bAutoLineNumbers = bOn; }
@@ -275,7 +289,8 @@ public:
     bool FinishProgram(int iLine, const std::string& sShortName, TByteStream* pReport = nullptr,
                        const std::string& sFullName = {});
     // FinishProgram with the report going to the file sReportName, which replaces an earlier
-    // report only when written whole; a report that cannot be written makes the result false.
+    // report only when written whole (kept as a backup with a backup record); a report that
+    // cannot be written makes the result false.
     bool FinishProgramWithReportFile(int iLine, const std::string& sShortName,
                                      const std::string& sReportName, const std::string& sFullName);
 
@@ -299,6 +314,8 @@ private:
                   bool bDangerousRapidCheck, int iBlankValue);
     // Commits and forgets an output file the engine created; true without one.
     bool CloseOwnedOutput();
+    // The warning that the existing file sPath was kept as sBackup.
+    void ReportBackup(const std::string& sPath, const std::string& sBackup);
     // Reports "New line not initialised" and opens a line when none is open.
     bool EnsureLineOpen(int iLine);
     // The duplicate-word error when the word already holds a value; the value is set anyway.
@@ -383,6 +400,9 @@ private:
     int iArcColour = 2;
     TByteStream* pOutput = nullptr;
     std::unique_ptr<TFileStream> pOwnedOutput;
+    TBackupRecord* pBackups = nullptr;
+    bool bOutputFailed = false;
+    bool bFinished = false;
 
     // ---- Motion helpers and data (engine_motion.cpp) ----
 
@@ -471,7 +491,7 @@ private:
                      const std::string& sFullName);
     // Reports, once per run and file (bTold), that a file of the run refused its bytes: at the
     // first failed write, so that a run that ends without its finishing step still tells why
-    // the file was not written, or else when the file cannot be closed.
+    // the file was not written, or else when the file cannot be closed. Marks the output failed.
     void ReportWriteFault(int iLine, const std::string& sPath, bool& bTold);
 
     TToolTable cToolTable;

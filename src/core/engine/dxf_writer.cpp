@@ -27,9 +27,9 @@ std::string DXFLayerName(int iGType, int iTool, int iDiamComp) {
 TDXFWriter::TDXFWriter() = default;
 TDXFWriter::~TDXFWriter() = default;
 
-bool TDXFWriter::Open(const std::string& sNewPath) {
+bool TDXFWriter::Open(const std::string& sNewPath, TBackupRecord* pBackups) {
     Close();
-    pFile = CreateFileWithBackup(sNewPath, true);
+    pFile = CreateFileWithBackup(sNewPath, true, pBackups);
     if (!pFile)
         return false;
     sPath = sNewPath;

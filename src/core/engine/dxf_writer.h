@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class TBackupRecord;
 class TFileStream;
 
 // A point of the path: mm, B in degrees.
@@ -28,9 +29,10 @@ public:
     TDXFWriter(const TDXFWriter&) = delete;
     TDXFWriter& operator=(const TDXFWriter&) = delete;
 
-    // Creates sPath (an existing file goes to the .BAK name, announced in a warning box, when
-    // the drawing is closed) and writes the header. False when it cannot be created.
-    bool Open(const std::string& sPath);
+    // Creates sPath (an existing file is kept as a backup, named by the record when there is
+    // one and announced in a warning box, when the drawing is closed) and writes the header.
+    // False when it cannot be created.
+    bool Open(const std::string& sPath, TBackupRecord* pBackups = nullptr);
     bool IsOpen() const { return pFile != nullptr; }
     // A write failed since the drawing was opened, so closing it will fail too.
     bool WriteFailed() const { return bWriteFailed; }

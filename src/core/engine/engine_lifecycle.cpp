@@ -60,9 +60,13 @@ TACheckAndOutput::~TACheckAndOutput() {
 }
 
 void TACheckAndOutput::ResetForOutput() {
-    cReporter.Clear();
+    // Files left open by the run before are closed first, so that nothing they say lands in
+    // the new run's list.
     CloseOwnedOutput();
     CloseDXF();
+    cReporter.Clear();
+    bOutputFailed = false;
+    bFinished = false;
     sState = InitialNCState(iControllerType);
     ResetOutputs();
     sTotals = {};
@@ -88,11 +92,11 @@ bool TACheckAndOutput::BeginOutputToFile(bool bWriteOutput, const std::string& s
     ResetForOutput();
     pOutput = nullptr;
     if (bWriteOutput && !sFileName.empty()) {
-        bool bBackupMade = false;
-        pOwnedOutput = CreateFileWithBackup(sFileName, false, &bBackupMade);
+        pOwnedOutput = CreateFileWithBackup(
+            sFileName, false, pBackups,
+            [this, sFileName](const std::string& sBackup) { ReportBackup(sFileName, sBackup); });
         pOutput = pOwnedOutput.get();
-        if (pOwnedOutput && bBackupMade)
-            cReporter.Warning(0, " Existing file " + sFileName + " extension changed to .BAK");
+        bOutputFailed = !pOwnedOutput;
     }
     return BeginRun(bWriteOutput, sDXFName, bPlot, bLabels, bDangerousRapidCheck, iBlankValue);
 }
@@ -131,6 +135,14 @@ bool TACheckAndOutput::CloseOwnedOutput() {
     const bool bCommitted = pOwnedOutput->Commit();
     pOwnedOutput.reset();
     return bCommitted;
+}
+
+void TACheckAndOutput::ReportBackup(const std::string& sPath, const std::string& sBackup) {
+    // The usual backup in the words files and peers know; any other one is named in full.
+    if (sBackup == ReplaceFileExtension(sPath, "BAK"))
+        cReporter.Warning(0, " Existing file " + sPath + " extension changed to .BAK");
+    else
+        cReporter.Warning(0, " Existing file " + sPath + " renamed to " + sBackup);
 }
 
 void TACheckAndOutput::SetOutputStream(TByteStream* pStream) {

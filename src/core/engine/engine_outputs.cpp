@@ -39,6 +39,7 @@ void TACheckAndOutput::ResetOutputs() {
 }
 
 void TACheckAndOutput::ReportWriteFault(int iLine, const std::string& sPath, bool& bTold) {
+    bOutputFailed = true;
     if (!bTold)
         cReporter.Error(iLine, kWriteError + sPath);
     bTold = true;
@@ -61,7 +62,9 @@ void TACheckAndOutput::RecordLine(int iLine) {
 // ---- DXF ----
 
 bool TACheckAndOutput::StartDXF(const std::string& sName) {
-    return cDXF.Open(ReplaceFileExtension(sName, ".dxf"));
+    const bool bOpened = cDXF.Open(ReplaceFileExtension(sName, ".dxf"), pBackups);
+    bOutputFailed = bOutputFailed || !bOpened;
+    return bOpened;
 }
 
 bool TACheckAndOutput::CloseDXF() {
@@ -186,6 +189,15 @@ bool TACheckAndOutput::FinishProgram(int iLine, const std::string& sShortName, T
     // The caller owns the report stream and reports its failure in its own words.
     if (pReport)
         bOk = WriteReport(iLine, sShortName, *pReport, sFullName) && bOk;
+    bOk = CloseOutputFiles(iLine) && bOk;
+    bFinished = true;
+    if (sRun.bPlot)
+        pPlot->Show();
+    return bOk;
+}
+
+bool TACheckAndOutput::CloseOutputFiles(int iLine) {
+    bool bOk = true;
     if (cDXF.IsOpen()) {
         const std::string sDXFPath = cDXF.Path();
         if (!CloseDXF()) {
@@ -200,25 +212,31 @@ bool TACheckAndOutput::FinishProgram(int iLine, const std::string& sShortName, T
             bOk = false;
         }
     }
-    if (sRun.bPlot)
-        pPlot->Show();
     return bOk;
 }
 
 bool TACheckAndOutput::FinishProgramWithReportFile(int iLine, const std::string& sShortName,
                                                    const std::string& sReportName,
                                                    const std::string& sFullName) {
-    // Written beside and put in place whole; no backup, so that the program's own backup
-    // under the same .BAK name survives.
-    const std::unique_ptr<TFileStream> pReport = TFileStream::CreateForWriting(sReportName);
-    if (!pReport)
+    // Written beside and put in place whole. Without a record there is no backup, so that the
+    // program's own backup under the same .BAK name survives.
+    const std::unique_ptr<TFileStream> pReport =
+        pBackups ? CreateFileWithBackup(sReportName, false, pBackups,
+                                        [this, &sReportName](const std::string& sBackup) {
+                                            ReportBackup(sReportName, sBackup);
+                                        })
+                 : TFileStream::CreateForWriting(sReportName);
+    if (!pReport) {
         cReporter.Error(iLine, "Could not open file " + sReportName);
-    const bool bFinished = FinishProgram(iLine, sShortName, pReport.get(), sFullName);
+        bOutputFailed = true;
+    }
+    const bool bProgramFinished = FinishProgram(iLine, sShortName, pReport.get(), sFullName);
     if (!pReport)
         return false;
     if (!pReport->Commit()) {
         cReporter.Error(iLine, kWriteError + sReportName);
+        bOutputFailed = true;
         return false;
     }
-    return bFinished;
+    return bProgramFinished;
 }

@@ -51,6 +51,18 @@ std::optional<SMessageTag> ReadMessageTag(std::string_view sMessage) {
 
 void TMessageReporter::Report(EMsgLevel eLevel, int iLine, std::string_view sText) {
     CountOf(sCounts, eLevel) += 1;
+    if (iLine != iCurrentLine) {
+        iCurrentLine = iLine;
+        iMessagesOfLine = 0;
+    }
+    ++iMessagesOfLine;
+    if (iMessagesOfLine <= kMostMessagesPerLine)
+        Add(eLevel, iLine, sText);
+    else if (iMessagesOfLine == kMostMessagesPerLine + 1)
+        Add(EMsgLevel::Info, iLine, kFurtherMessagesLeftOut);
+}
+
+void TMessageReporter::Add(EMsgLevel eLevel, int iLine, std::string_view sText) {
     char aNumber[16];
     const auto sNumber = std::to_chars(aNumber, aNumber + sizeof aNumber, iLine);
     sLine.assign(LevelPrefix(eLevel));
@@ -65,6 +77,8 @@ void TMessageReporter::Report(EMsgLevel eLevel, int iLine, std::string_view sTex
 
 void TMessageReporter::Clear() {
     sCounts = {};
+    iCurrentLine = 0;
+    iMessagesOfLine = 0;
     if (pMessageList)
         pMessageList->Clear();
 }

@@ -27,6 +27,12 @@ struct SMessageCounts {
     int iInfos = 0;
 };
 
+// One 100 MB line of a repeated word would keep millions of messages; past this many for one
+// line the rest are counted only. No real program's line comes near it.
+inline constexpr int kMostMessagesPerLine = 100;
+inline constexpr const char* kFurtherMessagesLeftOut =
+    "Further messages for this line are left out";
+
 class TMessageReporter {
 public:
     // Without a list each message is shown in a warning box instead.
@@ -35,7 +41,9 @@ public:
     void SetMessageList(TMessageList* pList) { pMessageList = pList; }
     TMessageList* MessageList() const { return pMessageList; }
 
-    // Appends prefix + line + ": " + text; line 0 stands for the run as a whole.
+    // Appends prefix + line + ": " + text; line 0 stands for the run as a whole. After
+    // kMostMessagesPerLine messages in a row for one line, one info kFurtherMessagesLeftOut
+    // stands for the rest of them, which are counted but not listed.
     void Report(EMsgLevel eLevel, int iLine, std::string_view sText);
     void Error(int iLine, std::string_view sText) { Report(EMsgLevel::Error, iLine, sText); }
     void Warning(int iLine, std::string_view sText) { Report(EMsgLevel::Warning, iLine, sText); }
@@ -45,11 +53,17 @@ public:
     // output.
     void Clear();
 
-    // Every message reported since the last Clear, by level.
+    // Every message reported since the last Clear, by level, the ones left out included (the
+    // notice that stands for them is not counted).
     const SMessageCounts& Counts() const { return sCounts; }
 
 private:
+    // Appends one message line to the list, or shows it.
+    void Add(EMsgLevel eLevel, int iLine, std::string_view sText);
+
     TMessageList* pMessageList;
     SMessageCounts sCounts;
-    std::string sLine; // reused, so a report costs the list's own copy only
+    int iCurrentLine = 0;    // the line of the last message
+    int iMessagesOfLine = 0; // reported in a row for iCurrentLine
+    std::string sLine;       // reused, so a report costs the list's own copy only
 };

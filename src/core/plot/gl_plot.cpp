@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string_view>
 
 namespace {
 
@@ -17,6 +18,11 @@ namespace {
 constexpr std::size_t iCodeBytes = sizeof(std::uint16_t);
 constexpr std::size_t iVertexBytes = 3 * sizeof(double);
 constexpr std::size_t iLineRecordBytes = iCodeBytes + 2 * iVertexBytes;
+
+// A label can carry a whole comment, and a comment may be megabytes long; its strokes would
+// fill the memory. No real label comes near this length.
+constexpr std::size_t kLongestText = 200;
+constexpr std::string_view kCutMark = "...";
 
 // Lists are little-endian on every host; on a little-endian one that is a plain copy, which
 // keeps the hot drawing path to one store per field.
@@ -285,7 +291,11 @@ void TGLPlot::GLText(int iPlane, double dDx, double dDy, double dDz, double dAng
     GGLVertex sPen = sPosition;
     FlushPolyline();
     AddPolylinePoint(sPen);
-    for (const SLineTextDat& sStroke : GenLineText(sText, dHeight, sAxes.sDirection, sAxes.sUp)) {
+    const std::string sCut = sText.size() > kLongestText
+                                 ? sText.substr(0, kLongestText) + std::string(kCutMark)
+                                 : std::string();
+    const std::string& sShown = sCut.empty() ? sText : sCut;
+    for (const SLineTextDat& sStroke : GenLineText(sShown, dHeight, sAxes.sDirection, sAxes.sUp)) {
         sPen = sPen + GGLVertex{sStroke.dDx, sStroke.dDy, sStroke.dDz};
         if (sStroke.cPen != kStrokeDraw)
             FlushPolyline();
@@ -398,7 +408,8 @@ void TGLPlot::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
 }
 
 void TGLPlot::AppendVertexList(EGLCode eCode, std::span<const GGLVertex> cVertices) {
-    std::uint8_t* p = StartRecord(iCodeBytes + sizeof(std::int32_t) + cVertices.size() * iVertexBytes);
+    std::uint8_t* p =
+        StartRecord(iCodeBytes + sizeof(std::int32_t) + cVertices.size() * iVertexBytes);
     p = PutInt(PutCode(p, eCode), static_cast<std::int32_t>(cVertices.size()));
     for (const GGLVertex& sVertex : cVertices)
         p = PutVertex(p, sVertex);

@@ -91,7 +91,8 @@ public:
     void GLAxes(bool bShow, bool bInCorner);
     // Stroke text from the pen moved by (dx, dy, dz), in plane 0 XY, 1 YZ, 2 XZ or 3 with the
     // writing along z; the angle turns the writing direction within the plane. Leaves the pen
-    // at the end of the last stroke and the line style solid.
+    // at the end of the last stroke and the line style solid. A text longer than 200
+    // characters is cut there and ends in "...".
     void GLText(int iPlane, double dDx, double dDy, double dDz, double dAngle, double dHeight,
                 const std::string& sText);
     // The model point the view transform mapped last: right after GLDraw, its end point.

@@ -1,12 +1,17 @@
 #include "byte_stream.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <random>
+#include <string_view>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,13 +165,93 @@ std::string NameOf(const std::string& sPath) {
 // The file is read and written in blocks of stdio's size: a few hundred program lines each.
 constexpr std::int64_t kBufferSize = 8 * 1024;
 
+// ---- Temporary files ----
+
+// A file written under no name at all (O_TMPFILE) leaves nothing behind whatever ends the
+// process, even kill -9; it gets a name through /proc when it is committed. Where the file
+// system cannot do that, the temporary file has a name, and SIGINT and SIGTERM remove it.
+int CreateUnnamedFile(const std::string& sDirectory) {
+    if (::access("/proc/self/fd", X_OK) != 0)
+        return -1;
+    return ::open(sDirectory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// ".NAME." and six random letters beside sPath.
+std::string TemporaryNameBeside(const std::string& sPath) {
+    static constexpr std::string_view kLetters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static thread_local std::mt19937 cRandom{std::random_device{}()};
+    std::string sName = DirectoryOf(sPath) + "." + NameOf(sPath) + ".";
+    std::uniform_int_distribution<std::size_t> cPick(0, kLetters.size() - 1);
+    for (int i = 0; i < 6; ++i)
+        sName += kLetters[cPick(cRandom)];
+    return sName;
+}
+
+// Gives the unnamed file of iHandle a temporary name beside sPath; empty when it cannot.
+std::string LinkUnnamedFile(int iHandle, const std::string& sPath) {
+    const std::string sHandle = "/proc/self/fd/" + std::to_string(iHandle);
+    for (int iTry = 0; iTry < 100; ++iTry) {
+        std::string sName = TemporaryNameBeside(sPath);
+        if (::linkat(AT_FDCWD, sHandle.c_str(), AT_FDCWD, sName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return sName;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+// The named temporary files now being written; the signal handler reads nothing else.
+constexpr std::size_t kTrackedFiles = 64;
+std::array<std::atomic<const char*>, kTrackedFiles> aTrackedFiles{};
+
+void RemoveTrackedFilesAndEnd(int iSignal) {
+    for (const std::atomic<const char*>& pPath : aTrackedFiles)
+        if (const char* pName = pPath.load())
+            ::unlink(pName);
+    ::signal(iSignal, SIG_DFL);
+    ::raise(iSignal);
+}
+
+// Only where nobody else has claimed the signals.
+void RemoveTrackedFilesOnSignals() {
+    static const bool bInstalled = [] {
+        for (const int iSignal : {SIGINT, SIGTERM}) {
+            struct sigaction sOld {};
+            if (::sigaction(iSignal, nullptr, &sOld) == 0 && sOld.sa_handler == SIG_DFL)
+                ::signal(iSignal, RemoveTrackedFilesAndEnd);
+        }
+        return true;
+    }();
+    (void)bInstalled;
+}
+
+// The slot the path is tracked in, or -1 when every slot is taken.
+int TrackFile(const char* pPath) {
+    RemoveTrackedFilesOnSignals();
+    for (std::size_t i = 0; i < kTrackedFiles; ++i) {
+        const char* pFree = nullptr;
+        if (aTrackedFiles[i].compare_exchange_strong(pFree, pPath))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void UntrackFile(int& iSlot) {
+    if (iSlot >= 0)
+        aTrackedFiles[static_cast<std::size_t>(iSlot)].store(nullptr);
+    iSlot = -1;
+}
+
 } // namespace
 
 // A device or pipe written in place gets every write at once: a reader may be waiting at its
 // other end, and a fault shows on the write that met it.
-TFileStream::TFileStream(int iHandle, std::string sFilePath, std::string sTemp, bool bForWriting)
+TFileStream::TFileStream(int iHandle, std::string sFilePath, std::string sTemp, bool bForWriting,
+                         bool bUnnamedFile)
     : iFd(iHandle), sPath(std::move(sFilePath)), sTempPath(std::move(sTemp)), bWriting(bForWriting),
-      cBuffer(bForWriting && sTempPath.empty() ? 0 : kBufferSize) {}
+      bUnnamed(bUnnamedFile),
+      cBuffer(bForWriting && sTempPath.empty() && !bUnnamed ? 0 : kBufferSize) {}
 
 std::unique_ptr<TFileStream> TFileStream::OpenForReading(const std::string& sPath) {
     const int iHandle = ::open(sPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -193,6 +278,9 @@ std::unique_ptr<TFileStream> TFileStream::CreateForWriting(const std::string& sP
             return nullptr;
         return std::unique_ptr<TFileStream>(new TFileStream(iHandle, sPath, {}, true));
     }
+    const int iUnnamed = CreateUnnamedFile(DirectoryOf(sPath));
+    if (iUnnamed >= 0)
+        return std::unique_ptr<TFileStream>(new TFileStream(iUnnamed, sPath, {}, true, true));
     std::string sTemplate = DirectoryOf(sPath) + "." + NameOf(sPath) + ".XXXXXX";
     const int iHandle = ::mkstemp(sTemplate.data());
     if (iHandle < 0)
@@ -201,12 +289,27 @@ std::unique_ptr<TFileStream> TFileStream::CreateForWriting(const std::string& sP
     const mode_t iMask = ::umask(0);
     ::umask(iMask);
     ::fchmod(iHandle, 0666 & ~iMask);
-    return std::unique_ptr<TFileStream>(new TFileStream(iHandle, sPath, sTemplate, true));
+    std::unique_ptr<TFileStream> pStream(new TFileStream(iHandle, sPath, sTemplate, true));
+    pStream->iTrackSlot = TrackFile(pStream->sTempPath.c_str());
+    return pStream;
+}
+
+std::unique_ptr<TFileStream> TFileStream::OpenStandardInput() {
+    const int iHandle = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (iHandle < 0)
+        return nullptr;
+    struct stat sInfo {};
+    if (::fstat(iHandle, &sInfo) != 0 || S_ISDIR(sInfo.st_mode)) {
+        ::close(iHandle);
+        return nullptr;
+    }
+    return std::unique_ptr<TFileStream>(new TFileStream(iHandle, "-", {}, false));
 }
 
 TFileStream::~TFileStream() {
     if (iFd >= 0)
         ::close(iFd);
+    UntrackFile(iTrackSlot);
     if (!sTempPath.empty())
         ::unlink(sTempPath.c_str());
 }
@@ -327,18 +430,25 @@ std::int64_t TFileStream::Size() const {
 bool TFileStream::Commit() {
     if (!bWriting || iFd < 0)
         return false;
+    const bool bInPlace = !bUnnamed && sTempPath.empty();
     // Devices and pipes cannot be synced; their write errors were seen by Write.
-    const bool bFinished = FlushPending() && (sTempPath.empty() || ::fsync(iFd) == 0);
+    bool bFinished = FlushPending() && (bInPlace || ::fsync(iFd) == 0);
+    // The unnamed file takes a name of its own first, as rename cannot go from a handle.
+    if (bFinished && bUnnamed) {
+        sTempPath = LinkUnnamedFile(iFd, sPath);
+        bFinished = !sTempPath.empty();
+    }
     const bool bClosed = ::close(iFd) == 0;
     iFd = -1;
     if (!bFinished || !bClosed)
         return false; // the destructor removes the temporary file
-    if (sTempPath.empty())
+    if (bInPlace)
         return true;
     if (fnBeforeCommit)
         fnBeforeCommit();
     if (::rename(sTempPath.c_str(), sPath.c_str()) != 0)
         return false;
+    UntrackFile(iTrackSlot);
     sTempPath.clear();
     return true;
 }

@@ -83,15 +83,18 @@ private:
 
 // A file on disk. Files opened for writing are written to a temporary file beside the target
 // and only take the target's place on Commit, so a failed or abandoned write never leaves a
-// half-written file where a good one stood. Reads and writes go through a buffer, so small ones
-// cost no system call each; a write the file refuses may therefore show only at a later write
-// or at Commit.
+// half-written file where a good one stood. Where the file system allows, the temporary file
+// has no name until Commit, so not even kill -9 leaves it behind; elsewhere SIGINT and SIGTERM
+// remove it. Reads and writes go through a buffer, so small ones cost no system call each; a
+// write the file refuses may therefore show only at a later write or at Commit.
 class TFileStream : public TByteStream {
 public:
     // nullptr when the file cannot be opened.
     static std::unique_ptr<TFileStream> OpenForReading(const std::string& sPath);
     // nullptr when the temporary file beside sPath cannot be created.
     static std::unique_ptr<TFileStream> CreateForWriting(const std::string& sPath);
+    // Standard input, for reading; its path is "-".
+    static std::unique_ptr<TFileStream> OpenStandardInput();
 
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
@@ -114,7 +117,8 @@ public:
     const std::string& Path() const { return sPath; }
 
 private:
-    TFileStream(int iHandle, std::string sPath, std::string sTempPath, bool bWriting);
+    TFileStream(int iHandle, std::string sPath, std::string sTempPath, bool bWriting,
+                bool bUnnamedFile = false);
 
     // The file's own reads and writes, repeated until all iCount bytes are done or it stops;
     // they answer how many were done. A short write marks the stream failed.
@@ -127,6 +131,8 @@ private:
     std::string sPath;
     std::string sTempPath; // the file written beside the target; empty when there is none
     bool bWriting;
+    bool bUnnamed;       // written as an unnamed file, which takes sTempPath on Commit
+    int iTrackSlot = -1; // where sTempPath is tracked for removal on a signal
     bool bWriteFailed = false;
     std::function<void()> fnBeforeCommit;
     // Reading: the bytes read ahead, iBufferPos the next one to hand out. Writing: the bytes

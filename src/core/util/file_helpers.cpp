@@ -1,5 +1,6 @@
 #include "file_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -42,6 +43,12 @@ bool AskFileName(bool bSave, std::string& sName, SFileDialog& sDialog, const std
 
 } // namespace
 
+std::string ComparablePath(const std::string& sPath) {
+    std::error_code cError;
+    const std::filesystem::path cPath = std::filesystem::weakly_canonical(sPath, cError);
+    return cError ? sPath : cPath.string();
+}
+
 std::string ExtractFileName(const std::string& sPath) {
     return sPath.substr(FileNameStart(sPath));
 }
@@ -55,28 +62,49 @@ std::string ReplaceFileExtension(const std::string& sPath, const std::string& sE
     return sStem + "." + sExtension;
 }
 
+void TBackupRecord::Keep(const std::string& sPath) {
+    if (!Keeps(sPath))
+        cKept.push_back(ComparablePath(sPath));
+}
+
+bool TBackupRecord::Keeps(const std::string& sPath) const {
+    return std::ranges::find(cKept, ComparablePath(sPath)) != cKept.end();
+}
+
+std::string TBackupRecord::BackupNameOf(const std::string& sPath) const {
+    std::string sBackup = ReplaceFileExtension(sPath, "BAK");
+    for (int iNumber = 0; Keeps(sBackup); ++iNumber)
+        sBackup = sPath + (iNumber == 0 ? "" : "." + std::to_string(iNumber)) + ".BAK";
+    return sBackup;
+}
+
 std::unique_ptr<TFileStream> CreateFileWithBackup(const std::string& sPath, bool bWarn,
-                                                  bool* pBackupMade) {
-    const std::string sBackup = ReplaceFileExtension(sPath, "BAK");
-    std::error_code cError;
-    // Saving under the backup name itself makes no backup; a directory is no file to back up.
-    const bool bBackup = sBackup != sPath && std::filesystem::is_regular_file(sPath, cError);
-    if (bBackup && bWarn)
-        ShowWarning(ExtractFileName(sPath) + " already exists.\nIt will be changed to " +
-                    ExtractFileName(sBackup));
+                                                  TBackupRecord* pRecord, FBackupMade fnMade) {
     std::unique_ptr<TFileStream> pStream = TFileStream::CreateForWriting(sPath);
-    if (pBackupMade)
-        *pBackupMade = bBackup && pStream;
     if (!pStream) {
         ShowErrorBox("Could not open file " + sPath);
         return nullptr;
     }
-    if (bBackup)
-        // Failures are not reported: the rename onto sPath decides the outcome.
-        pStream->SetBeforeCommit([sPath, sBackup] {
-            ::unlink(sBackup.c_str());
-            std::rename(sPath.c_str(), sBackup.c_str());
-        });
+    // Named as it is made, so that it keeps clear of the backups the run made meanwhile.
+    // Failures are not reported: the rename onto sPath decides the outcome.
+    pStream->SetBeforeCommit([sPath, bWarn, pRecord, fnMade = std::move(fnMade)] {
+        const std::string sBackup =
+            pRecord ? pRecord->BackupNameOf(sPath) : ReplaceFileExtension(sPath, "BAK");
+        std::error_code cError;
+        // Saving under the backup name itself makes no backup; a directory is no file to back
+        // up.
+        if (sBackup == sPath || !std::filesystem::is_regular_file(sPath, cError))
+            return;
+        if (bWarn)
+            ShowWarning(ExtractFileName(sPath) + " already exists.\nIt will be changed to " +
+                        ExtractFileName(sBackup));
+        ::unlink(sBackup.c_str());
+        std::rename(sPath.c_str(), sBackup.c_str());
+        if (pRecord)
+            pRecord->Keep(sBackup);
+        if (fnMade)
+            fnMade(sBackup);
+    });
     return pStream;
 }
 

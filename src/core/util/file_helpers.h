@@ -7,8 +7,14 @@
 #include "util/byte_stream.h"
 #include "util/platform.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+// The path made absolute, with the links of its existing folders resolved: two names of one
+// file give the same answer, whether or not the file exists yet.
+std::string ComparablePath(const std::string& sPath);
 
 // The last path component; both '/' and '\' separate components.
 std::string ExtractFileName(const std::string& sPath);
@@ -18,14 +24,34 @@ std::string ExtractFileName(const std::string& sPath);
 // gains one, and an empty sExtension removes it.
 std::string ReplaceFileExtension(const std::string& sPath, const std::string& sExtension);
 
-// Creates sPath anew for writing. When a file of that name exists, its backup (the same name
-// with extension "BAK") is announced in a warning box if bWarn is set, and made when the
-// stream is committed: an older backup is deleted and the existing file renamed to it. A
-// stream that fails or is never committed leaves both where they were. *pBackupMade tells
-// whether the committed stream makes a backup. None, after the box "Could not open file ",
-// when the file cannot be created.
+// The backups of one batch run. A backup never destroys a file: NAME.BAK is the first choice,
+// and where it would replace a file the record keeps (the run's inputs and outputs, and every
+// backup the run has made) the backup takes the full name instead (NAME.dxf.BAK), then a
+// numbered one (NAME.dxf.1.BAK, ...).
+class TBackupRecord {
+public:
+    // No backup of the run may replace sPath.
+    void Keep(const std::string& sPath);
+    bool Keeps(const std::string& sPath) const;
+    // The name a backup of sPath takes now.
+    std::string BackupNameOf(const std::string& sPath) const;
+
+private:
+    std::vector<std::string> cKept; // absolute, with the links of existing folders resolved
+};
+
+// Told the name of a backup as it is made.
+using FBackupMade = std::function<void(const std::string& sBackup)>;
+
+// Creates sPath anew for writing. When a file of that name exists as the stream is committed,
+// it is kept as a backup: an older backup of the same name is deleted and the existing file
+// renamed to it. The backup is NAME.BAK, or the record's choice then, which the record keeps
+// from then on. As the backup is made a warning box names it (when bWarn is set) and fnMade is
+// told. A stream that fails or is never committed leaves both where they were. None, after the
+// box "Could not open file ", when the file cannot be created.
 std::unique_ptr<TFileStream> CreateFileWithBackup(const std::string& sPath, bool bWarn,
-                                                  bool* pBackupMade = nullptr);
+                                                  TBackupRecord* pRecord = nullptr,
+                                                  FBackupMade fnMade = {});
 
 // Opens an existing file for reading. A missing file gives none, with the box
 // "<name> does not exists." when bComplain is set; a file that cannot be opened gives none

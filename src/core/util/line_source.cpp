@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace {
@@ -51,15 +52,25 @@ bool ParseNumber(std::string_view sText, T& tValue) {
 
 // ---- TSequSource ----
 
-TSequSource::TSequSource(std::string sSourceName, std::int64_t iSize, bool bOpen)
-    : sName(std::move(sSourceName)), iTotalSize(iSize), bHasData(bOpen) {}
+TSequSource::TSequSource(std::string sSourceName, std::int64_t iSize, bool bOpen, bool bReadToEnd)
+    : sName(std::move(sSourceName)), iTotalSize(iSize), bHasData(bOpen), bToTheEnd(bReadToEnd) {}
 
 void TSequSource::StartOver() {
-    iRemaining = iTotalSize;
+    // Refill counts down what remains, and a read that brings nothing ends the data.
+    iRemaining = bToTheEnd ? std::numeric_limits<std::int64_t>::max() : iTotalSize;
     Refill();
+    bHoldsStart = true;
+}
+
+bool TSequSource::ReturnToStartInBuffer() {
+    if (!bHoldsStart)
+        return false;
+    iPos = 0;
+    return true;
 }
 
 void TSequSource::Refill() {
+    bHoldsStart = false;
     const int iWanted = static_cast<int>(std::min<std::int64_t>(iRemaining, kCapacity - 1));
     const int iGot = iWanted > 0 ? std::clamp(ReadBlock(0, iWanted), 0, iWanted) : 0;
     iPos = 0;
@@ -149,17 +160,18 @@ int TSequSource::ReadInteger(bool& bEnd) {
 TSequFile::TSequFile(const std::string& sPath, bool& bOk)
     : TSequFile(TFileStream::OpenForReading(sPath), sPath, bOk) {}
 
-TSequFile::TSequFile(std::unique_ptr<TFileStream> pOpened, const std::string& sPath, bool& bOk)
-    : TSequSource(sPath, pOpened ? pOpened->Size() : 0, pOpened != nullptr),
+TSequFile::TSequFile(std::unique_ptr<TFileStream> pOpened, const std::string& sName, bool& bOk)
+    : TSequSource(sName, pOpened ? pOpened->Size() : 0, pOpened != nullptr, true),
       pFile(std::move(pOpened)) {
     bOk = pFile != nullptr;
     StartOver();
 }
 
 bool TSequFile::Rewind() {
-    const bool bAtStart = pFile && pFile->Seek(0);
+    if (pFile && !pFile->Seek(0))
+        return ReturnToStartInBuffer(); // a pipe loses nothing before its second block
     StartOver();
-    return bAtStart;
+    return pFile != nullptr;
 }
 
 int TSequFile::ReadBlock(int iOffset, int iCount) {

@@ -47,7 +47,9 @@ public:
     std::int64_t TotalSize() const { return iTotalSize; }
 
 protected:
-    TSequSource(std::string sSourceName, std::int64_t iSize, bool bOpen);
+    // A source read to its end reads until no byte comes, whatever iSize says (a pipe, a FIFO
+    // or /proc say 0); otherwise it reads iSize bytes at most.
+    TSequSource(std::string sSourceName, std::int64_t iSize, bool bOpen, bool bReadToEnd = false);
 
     // Reads up to iCount bytes of the data into the buffer at iOffset; answers how many came.
     virtual int ReadBlock(int iOffset, int iCount) = 0;
@@ -56,6 +58,9 @@ protected:
     // Forgets the buffered bytes, counts the whole data as still to come and refills from the
     // data's current position.
     void StartOver();
+    // Goes back to the first line when the buffer still holds the data's start (nothing has
+    // been refilled since StartOver), which a source that cannot seek needs; false otherwise.
+    bool ReturnToStartInBuffer();
 
 private:
     // Reads the next block of the data into the used-up buffer.
@@ -69,6 +74,8 @@ private:
     std::int64_t iTotalSize;
     std::int64_t iRemaining = 0; // bytes of the data not yet taken into the buffer
     bool bHasData;
+    bool bToTheEnd;
+    bool bHoldsStart = false; // the buffer was filled by StartOver and not since
     // At most kCapacity - 1 bytes of data followed by a zero byte. The data ends at iFill, not
     // at the first zero, so a zero byte inside the text is read like any other character.
     // Between reads the buffer is never used up while data remains, so EndOfData is exact.
@@ -77,21 +84,23 @@ private:
     int iPos = 0; // the next byte to read
 };
 
-// A line source over a file opened for reading.
+// A line source over a file opened for reading, read to its end whatever its size says, so a
+// FIFO, a pipe or standard input reads as a file does.
 class TSequFile : public TSequSource {
 public:
     // bOk false when the file cannot be opened; the caller reports that in its own words.
     TSequFile(const std::string& sPath, bool& bOk);
+    // Over a file already open (none: bOk false), named sName in messages.
+    TSequFile(std::unique_ptr<TFileStream> pOpened, const std::string& sName, bool& bOk);
 
-    // False when the file cannot be sought to its start (or was never opened).
+    // False when the file cannot go back to its start: it was never opened, or it cannot
+    // seek (a pipe) and more than its first block has been read.
     bool Rewind() override;
 
 protected:
     int ReadBlock(int iOffset, int iCount) override;
 
 private:
-    TSequFile(std::unique_ptr<TFileStream> pOpened, const std::string& sPath, bool& bOk);
-
     std::unique_ptr<TFileStream> pFile;
 };
 

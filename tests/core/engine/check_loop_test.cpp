@@ -5,6 +5,7 @@
 
 #include "engine/check_and_output.h"
 #include "fake_platform.h"
+#include "plot/gl_plot.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
 #include "util/message_list.h"
@@ -140,6 +141,40 @@ INSTANTIATE_TEST_SUITE_P(
         return sName;
     });
 
+// The console records a plot only when it is asked to write one: a run of any fixture gives
+// the same verdict and messages with the plot (labels too) recorded and without.
+TEST_F(TCheckLoopTest, PlotRecordingChangesNoMessage) {
+    const fs::path kCliFixtures = fs::path(VARNET_FIXTURES) / "cli";
+    for (const fs::path& cFolder : {kFixtures, kCliFixtures}) {
+        for (const auto& cEntry : fs::directory_iterator(cFolder)) {
+            if (cEntry.path().extension() != ".nc")
+                continue;
+            for (const int iDialect : {kMeldas, kMarkCentury}) {
+                SCOPED_TRACE(cEntry.path().filename().string() + " in " +
+                             kControllerTypeNames[iDialect]);
+                std::vector<std::string> cRuns[2];
+                bool aVerdicts[2] = {};
+                for (const bool bPlot : {false, true}) {
+                    SCheckOptions sOptions;
+                    sOptions.iInputType = iDialect;
+                    sOptions.bPlot = bPlot;
+                    sOptions.bLabels = bPlot;
+                    sOptions.bCheckDangerousRapids = true;
+                    bool bOpened = false;
+                    TSequFile cSource(cEntry.path().string(), bOpened);
+                    TGLPlot cPlot;
+                    TACheckAndOutput cEngine(&cMessages, &cPlot, iDialect);
+                    aVerdicts[bPlot] = CheckProgram(cEngine, cSource, sOptions);
+                    cRuns[bPlot] = cMessages.Lines();
+                    EXPECT_EQ(cPlot.GLEntities().Size() > 0, bPlot);
+                }
+                EXPECT_EQ(aVerdicts[0], aVerdicts[1]);
+                EXPECT_EQ(cRuns[0], cRuns[1]);
+            }
+        }
+    }
+}
+
 // ---- Files of a run ----
 
 TEST_F(TCheckLoopTest, ReportAndDrawingAreNamedAfterTheProgram) {
@@ -184,9 +219,10 @@ TEST_F(TCheckLoopTest, ExistingConvertedFileIsKeptAsBackup) {
     SCheckOptions sOptions;
     sOptions.sConvertedFile = cConverted.string();
     EXPECT_TRUE(CheckFile(kFixtures / "meldas_job.nc", kMeldas, sOptions));
+    // Told once the backup is made, as the converted file takes its place.
     ASSERT_FALSE(cMessages.Lines().empty());
-    EXPECT_EQ(cMessages.Lines().front(), "Warning for line 0:  Existing file " +
-                                             cConverted.string() + " extension changed to .BAK");
+    EXPECT_EQ(cMessages.Lines().back(), "Warning for line 0:  Existing file " +
+                                            cConverted.string() + " extension changed to .BAK");
     EXPECT_EQ(ReadBytes(cDir / "out.BAK"), "old\r\n");
     EXPECT_EQ(ReadBytes(cConverted), ReadBytes(kFixtures / "meldas_job.out"));
 }
@@ -383,6 +419,8 @@ TEST_F(TCheckLoopTest, OutsizedInputGetsItsMessagesAndEnds) {
     const std::vector<std::string> cCompOn = {
         "Warning for line 3: Diam. comp. not off at end of program.",
         "Warning for line 3: Length comp. not off at end of program."};
+    const std::vector<std::string> cLeftOut = {
+        " Info about line 2: Further messages for this line are left ..."};
     // A move with nothing set up; the tally cuts each after 60 characters.
     const std::vector<std::string> cUnset = {
         "   Error in line 2: Absolute or Relative motion not set. Ass...",
@@ -411,12 +449,10 @@ TEST_F(TCheckLoopTest, OutsizedInputGetsItsMessagesAndEnds) {
     } aCases[] = {
         {"comment of 1 MB", kMeldas, "%\r\n(" + std::string(kMB, 'A') + ")" + sEnd, true, "", 0,
          Concat({cStarted, cCompOn, cEnded})},
+        // A line lists its first 100 messages and the notice; the rest are only counted.
         {"word of 1 MB of strays", kMeldas, "%\r\nG00 X" + std::string(kMB, '&') + sEnd, false,
-         "   Error in line 2: Illegal character & in X", kMB,
-         Concat({cStarted,
-                 {"   Error in line 2: X has an incomplete number. Taken to be ..."},
-                 cUnset,
-                 cEnded})},
+         "   Error in line 2: Illegal character & in X", kMostMessagesPerLine,
+         Concat({cStarted, cLeftOut, cEnded})},
         {"number of 1 MB", kMeldas, "%\r\nG00 X" + std::string(kMB, '1') + sEnd, false, "", 0,
          Concat({cStarted,
                  {"   Error in line 2: X" + std::string(39, '1') + "..."},
@@ -425,11 +461,8 @@ TEST_F(TCheckLoopTest, OutsizedInputGetsItsMessagesAndEnds) {
                  cEnded})},
         {"deep parentheses", kMeldas,
          "%\r\nX1(" + std::string(100000, '(') + std::string(100000, ')') + sEnd, false,
-         "   Error in line 2: Cannot interpret character :)", 99999,
-         Concat({cStarted,
-                 {"   Error in line 2: No X-code should be given in this line"},
-                 cCompOn,
-                 cEnded})},
+         "   Error in line 2: Cannot interpret character :)", kMostMessagesPerLine,
+         Concat({cStarted, cLeftOut, cCompOn, cEnded})},
         {"NUL bytes", kMeldas, std::string(kMB, '\0'), false, "", 0, cNeverStarted},
         {"NUL bytes", kMarkCentury, std::string(kMB, '\0'), false, "", 0, cNeverEnded},
         // Nothing is read at all, so the run ends on line 1.

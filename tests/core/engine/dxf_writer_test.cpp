@@ -147,10 +147,12 @@ TEST_F(DXFWriterTest, ExistingFileBecomesTheBackupWhenClosed) {
     std::ofstream(PathOf("part.dxf"), std::ios::binary) << "old";
     TDXFWriter cWriter;
     ASSERT_TRUE(cWriter.Open(PathOf("part.dxf")));
-    EXPECT_EQ(cPlatform.Texts(),
-              std::vector<std::string>{"part.dxf already exists.\nIt will be changed to part.BAK"});
+    EXPECT_TRUE(cPlatform.Texts().empty());
     EXPECT_EQ(Contents(PathOf("part.dxf")), "old");
     ASSERT_TRUE(cWriter.Close());
+    // Told as the backup is made, so a drawing that fails tells of no backup.
+    EXPECT_EQ(cPlatform.Texts(),
+              std::vector<std::string>{"part.dxf already exists.\nIt will be changed to part.BAK"});
     EXPECT_EQ(Contents(PathOf("part.BAK")), "old");
     EXPECT_EQ(Contents(PathOf("part.dxf")), "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
                                             "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");

@@ -35,9 +35,31 @@ TEST(MessageReporterTest, FormatsEachLevelIntoTheList) {
 
     cReporter.Clear();
     EXPECT_EQ(cList.Count(), 0);
-    EXPECT_EQ(cReporter.Counts().iErrors + cReporter.Counts().iWarnings +
-                  cReporter.Counts().iInfos,
+    EXPECT_EQ(cReporter.Counts().iErrors + cReporter.Counts().iWarnings + cReporter.Counts().iInfos,
               0);
+}
+
+// A line of thousands of bad words lists 100 of its messages and one notice, counts them all,
+// and the next line lists its own again.
+TEST(MessageReporterTest, ListsAtMostAHundredMessagesOfOneLineAndCountsTheRest) {
+    TVectorMessageList cList;
+    TMessageReporter cReporter(&cList);
+    for (int i = 0; i < 5000; ++i)
+        cReporter.Report(i % 2 ? EMsgLevel::Error : EMsgLevel::Warning, 7, "Repeated word");
+    cReporter.Info(8, "Program start found");
+    ASSERT_EQ(cList.Count(), 102);
+    EXPECT_EQ(cList.Line(99), "   Error in line 7: Repeated word");
+    EXPECT_EQ(cList.Line(100), " Info about line 7: Further messages for this line are left out");
+    EXPECT_EQ(cList.Line(101), " Info about line 8: Program start found");
+    EXPECT_EQ(cReporter.Counts().iErrors, 2500);
+    EXPECT_EQ(cReporter.Counts().iWarnings, 2500);
+    EXPECT_EQ(cReporter.Counts().iInfos, 1);
+
+    // The count of a line starts again after Clear, even for the same line.
+    cReporter.Clear();
+    for (int i = 0; i < 100; ++i)
+        cReporter.Error(7, "Repeated word");
+    EXPECT_EQ(cList.Count(), 100);
 }
 
 TEST(MessageReporterTest, ReadsTheLevelAndLineBackFromAMessage) {

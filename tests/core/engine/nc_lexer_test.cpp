@@ -38,7 +38,7 @@ protected:
         pLexer->ScanLine("N1 G01 G02 X1 Y2 Z3 F1 M3 (C) $C", kLine, iErrors);
         pLexer->ParseIntegerWord(kSlotN, 10, kLine, iErrors);
         ParseDecimalWords(*pLexer, iErrors);
-        cList.Clear();
+        cReporter.Clear();
         return *pLexer;
     }
 
@@ -466,7 +466,8 @@ TEST_F(NCLexerTest, LongWordsAreMendedWithShortMessages) {
         EXPECT_EQ(cLexer.Slot(kSlotX).sText, "X1.5");
         EXPECT_EQ(cLexer.Slot(kSlotX).iValue, 1500);
         EXPECT_EQ(iErrors, sCase.iErrors);
-        ASSERT_EQ(cList.Count(), kStrays);
+        // One line lists 100 of its messages and a notice for the rest.
+        ASSERT_EQ(cList.Count(), kMostMessagesPerLine + 1);
         EXPECT_EQ(cList.Line(0), Errors({sCase.sFirstMessage}).front());
         for (const std::string& sMessage : cList.Lines())
             ASSERT_LE(sMessage.size(), 160U);

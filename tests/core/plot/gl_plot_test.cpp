@@ -446,6 +446,20 @@ TEST(GLPlotText, StrokesFromTheOffsetPenAndLeavesItAtTheEnd) {
     EXPECT_EQ(CallsOf(cPlot, 1)[1], "NoStipple");
 }
 
+// A comment of megabytes as a label would take gigabytes of strokes: the text is cut at 200
+// characters and marked, in the records the window and the SVG both draw from.
+TEST(GLPlotText, CutsALongTextAndMarksTheCut) {
+    const std::string sKept(200, 'W');
+    TGLPlot cLong;
+    cLong.GLText(0, 0, 0, 0, 0, 10, sKept + std::string(100000, 'W'));
+    TGLPlot cCut;
+    cCut.GLText(0, 0, 0, 0, 0, 10, sKept + "...");
+    EXPECT_EQ(cLong.GLEntities().Text(), cCut.GLEntities().Text());
+    TGLPlot cWhole;
+    cWhole.GLText(0, 0, 0, 0, 0, 10, sKept);
+    EXPECT_NE(cWhole.GLEntities().Text(), cCut.GLEntities().Text());
+}
+
 // ---- Display lists and the host ----
 
 TEST(GLPlotDisplayLists, EachBatchBetweenClosesIsOneList) {

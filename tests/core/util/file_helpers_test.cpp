@@ -65,6 +65,10 @@ protected:
         std::ifstream cIn(PathOf(sName), std::ios::binary);
         return {std::istreambuf_iterator<char>(cIn), {}};
     }
+    // Keeps the name of the backup made in sBackup.
+    static FBackupMade Remember(std::string& sBackup) {
+        return [&sBackup](const std::string& sMade) { sBackup = sMade; };
+    }
     std::size_t EntryCount() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(cDir), {}));
     }
@@ -76,16 +80,18 @@ protected:
 TEST_F(FileHelpersFileTest, SavingReplacesTheOldBackupWithTheExistingFile) {
     WriteFile("part.ncl", "list");
     WriteFile("part.BAK", "older");
-    bool bBackupMade = false;
-    auto pFile = CreateFileWithBackup(PathOf("part.ncl"), true, &bBackupMade);
+    std::string sBackup;
+    auto pFile = CreateFileWithBackup(PathOf("part.ncl"), true, nullptr, Remember(sBackup));
     ASSERT_TRUE(pFile);
-    EXPECT_TRUE(bBackupMade);
+    // The box comes as the backup is made, not before.
+    EXPECT_TRUE(cPlatform.cBoxes.empty());
+    ASSERT_TRUE(pFile->Commit());
+    EXPECT_EQ(sBackup, PathOf("part.BAK"));
     ASSERT_EQ(cPlatform.cBoxes.size(), 1u);
     EXPECT_EQ(cPlatform.cBoxes[0].eKind, EMsgKind::Warning);
     EXPECT_EQ(cPlatform.cBoxes[0].eButtons, EMsgButtons::Ok);
     EXPECT_EQ(cPlatform.cBoxes[0].sText,
               "part.ncl already exists.\nIt will be changed to part.BAK");
-    ASSERT_TRUE(pFile->Commit());
     EXPECT_EQ(ReadFile("part.BAK"), "list");
     EXPECT_TRUE(fs::exists(PathOf("part.ncl")));
     EXPECT_EQ(fs::file_size(PathOf("part.ncl")), 0u);
@@ -96,12 +102,12 @@ TEST_F(FileHelpersFileTest, FilesDifferingOnlyInExtensionShareOneBackup) {
     WriteFile("part.nc", "program");
     WriteFile("part.ncl", "list");
     for (const char* sName : {"part.nc", "part.ncl"}) {
-        bool bBackupMade = false;
-        auto pFile = CreateFileWithBackup(PathOf(sName), false, &bBackupMade);
+        std::string sBackup;
+        auto pFile = CreateFileWithBackup(PathOf(sName), false, nullptr, Remember(sBackup));
         ASSERT_TRUE(pFile);
-        EXPECT_TRUE(bBackupMade);
         pFile->WriteBuffer("new", 3);
         ASSERT_TRUE(pFile->Commit());
+        EXPECT_EQ(sBackup, PathOf("part.BAK"));
     }
     EXPECT_EQ(ReadFile("part.BAK"), "list");
     EXPECT_EQ(ReadFile("part.nc"), "new");
@@ -110,13 +116,44 @@ TEST_F(FileHelpersFileTest, FilesDifferingOnlyInExtensionShareOneBackup) {
 }
 
 TEST_F(FileHelpersFileTest, NewFileMakesNoBackupAndNoBox) {
-    bool bBackupMade = true;
-    auto pFile = CreateFileWithBackup(PathOf("part.nc"), true, &bBackupMade);
+    std::string sBackup = "none yet";
+    auto pFile = CreateFileWithBackup(PathOf("part.nc"), true, nullptr, Remember(sBackup));
     ASSERT_TRUE(pFile);
-    EXPECT_FALSE(bBackupMade);
     ASSERT_TRUE(pFile->Commit());
+    EXPECT_EQ(sBackup, "none yet");
     EXPECT_EQ(EntryCount(), 1u);
     EXPECT_TRUE(cPlatform.cBoxes.empty());
+}
+
+// Outputs of one run that share a stem (a converted program and a drawing, say) each keep
+// their old file, and no backup takes the name of a file the run keeps.
+TEST_F(FileHelpersFileTest, BackupsOfOneRecordNeverReplaceEachOtherOrAKeptFile) {
+    WriteFile("part.mc", "old program");
+    WriteFile("part.dxf", "old drawing");
+    WriteFile("part.REP", "old report");
+    WriteFile("part.BAK", "older backup");
+    TBackupRecord cRecord;
+    cRecord.Keep(PathOf("part.dxf.BAK")); // an input of the run
+    // All open at once, as the outputs of a run are; the names are chosen as each is put in place.
+    std::vector<std::string> cBackups;
+    std::vector<std::unique_ptr<TFileStream>> cFiles;
+    for (const char* pName : {"part.mc", "part.dxf", "part.REP"}) {
+        cFiles.push_back(CreateFileWithBackup(PathOf(pName), true, &cRecord,
+                                              [&cBackups](const std::string& sBackup) {
+                                                  cBackups.push_back(ExtractFileName(sBackup));
+                                              }));
+        ASSERT_TRUE(cFiles.back());
+    }
+    for (const std::unique_ptr<TFileStream>& pFile : cFiles)
+        ASSERT_TRUE(pFile->Commit());
+    EXPECT_EQ(cBackups, (std::vector<std::string>{"part.BAK", "part.dxf.1.BAK", "part.REP.BAK"}));
+    EXPECT_EQ(ReadFile("part.BAK"), "old program");
+    EXPECT_EQ(ReadFile("part.dxf.1.BAK"), "old drawing");
+    EXPECT_EQ(ReadFile("part.REP.BAK"), "old report");
+    EXPECT_EQ(cPlatform.Texts().back(),
+              "part.REP already exists.\nIt will be changed to part.REP.BAK");
+    // Without a record the first choice is all there is.
+    EXPECT_EQ(TBackupRecord().BackupNameOf(PathOf("part.dxf")), PathOf("part.BAK"));
 }
 
 TEST_F(FileHelpersFileTest, UncommittedWriteLeavesFileAndBackupAsTheyWere) {
@@ -138,12 +175,14 @@ int WriteBeyondAFullDisk(const std::string& sPath) {
     const rlimit sLimit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &sLimit);
     std::signal(SIGXFSZ, SIG_IGN);
-    auto pFile = CreateFileWithBackup(sPath, false);
+    TFakePlatform cPlatform;
+    auto pFile = CreateFileWithBackup(sPath, true);
     const std::string sBig(8192, 'x');
     try {
         pFile->WriteBuffer(sBig.data(), static_cast<std::int64_t>(sBig.size()));
     } catch (const EStreamError&) {
-        return pFile->Commit() ? 1 : 0;
+        // No backup is made, so none is announced.
+        return pFile->Commit() || !cPlatform.cBoxes.empty() ? 1 : 0;
     }
     return 1;
 }
@@ -161,9 +200,7 @@ TEST_F(FileHelpersFileTest, UncreatableFileShowsCouldNotOpenFile) {
     for (const std::string& sPath : {PathOf("folder.nc"), PathOf("missing/part.nc")}) {
         SCOPED_TRACE(sPath);
         cPlatform.Reset();
-        bool bBackupMade = true;
-        EXPECT_FALSE(CreateFileWithBackup(sPath, true, &bBackupMade));
-        EXPECT_FALSE(bBackupMade);
+        EXPECT_FALSE(CreateFileWithBackup(sPath, true));
         ASSERT_EQ(cPlatform.cBoxes.size(), 1u);
         EXPECT_EQ(cPlatform.cBoxes[0].eKind, EMsgKind::Error);
         EXPECT_EQ(cPlatform.cBoxes[0].sText, "Could not open file " + sPath);

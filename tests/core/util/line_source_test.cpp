@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +221,33 @@ TEST(TSequSourceTest, KnowsItsNameAndSize) {
     EXPECT_EQ(cFileSource.Name(), sPath);
     EXPECT_EQ(cFileSource.TotalSize(), 7);
     std::filesystem::remove(sPath);
+}
+
+// A pipe says its size is 0: it is read to its end all the same, and the rewind a check makes
+// before its first line loses nothing; once past the first block it cannot go back.
+TEST(TSequFileTest, PipeIsReadToItsEnd) {
+    std::string sProgram;
+    for (int i = 0; i < 500; ++i)
+        sProgram += "G01 X" + std::to_string(i) + "\r\n";
+    int aPipe[2] = {-1, -1};
+    ASSERT_EQ(::pipe(aPipe), 0);
+    std::thread cWriter([&] {
+        EXPECT_EQ(::write(aPipe[1], sProgram.data(), sProgram.size()),
+                  static_cast<ssize_t>(sProgram.size()));
+        ::close(aPipe[1]);
+    });
+    bool bOk = false;
+    TSequFile cSource("/dev/fd/" + std::to_string(aPipe[0]), bOk);
+    ASSERT_TRUE(bOk);
+    EXPECT_TRUE(cSource.Rewind());
+    std::string sRead;
+    bool bEnd = false;
+    while (!cSource.EndOfData())
+        sRead += cSource.ReadLine(bEnd) + "\r\n";
+    cWriter.join();
+    ::close(aPipe[0]);
+    EXPECT_EQ(sRead, sProgram);
+    EXPECT_FALSE(cSource.Rewind());
 }
 
 TEST(TSequFileTest, MissingFileHasNoDataSource) {
