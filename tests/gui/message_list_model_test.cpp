@@ -48,3 +48,23 @@ TEST(MessageListModelTest, ALongListAnnouncesWhatFollowsInOneLaterBatch) {
     ASSERT_EQ(cModel.rowCount(), 1);
     EXPECT_EQ(cModel.data(cModel.index(0)).toString(), " Info about line 1: Program start found");
 }
+
+// Messages quote the program: its bytes read as the editor reads them, Latin-1 unless the
+// quoted text is UTF-8.
+TEST(MessageListModelTest, QuotedProgramBytesReadAsTheEditorReadsThem) {
+    TMessageListModel cModel;
+    const struct {
+        std::string sLine;
+        QString sShown;
+    } aCases[] = {
+        {"Warning for line 2: Comment (Fr\xe4sen)",
+         QString::fromUtf8("Warning for line 2: Comment (Fräsen)")},
+        {"Warning for line 3: Comment (Fr\xc3\xa4sen \xe2\x80\x93 \xc3\x98 10)",
+         QString::fromUtf8("Warning for line 3: Comment (Fräsen – Ø 10)")},
+    };
+    for (const auto& sCase : aCases)
+        cModel.Add(sCase.sLine);
+    cModel.Flush();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(cModel.data(cModel.index(i)).toString(), aCases[i].sShown);
+}

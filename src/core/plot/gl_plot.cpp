@@ -311,6 +311,9 @@ void TGLPlot::SetAutoRedraw(bool bOn) {
 
 EReplayEnd TGLPlot::GLRegen(TGLEntitySink& cSink) {
     CloseDisplayList();
+    // Extents gathered under an earlier view (before a pan, a zoom about the pointer or a turn)
+    // no longer describe the picture: "All" would fit where the drawing was, not where it is.
+    cView.ResetExtents();
     cListStarts.assign(1, 0);
     bFirstListRegenerated = true;
     return Replay(cGLEntities.Bytes(), cSink, sRegenReplay);
@@ -398,7 +401,8 @@ void TGLPlot::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
 }
 
 void TGLPlot::AppendVertexList(EGLCode eCode, std::span<const GGLVertex> cVertices) {
-    std::uint8_t* p = StartRecord(iCodeBytes + sizeof(std::int32_t) + cVertices.size() * iVertexBytes);
+    std::uint8_t* p =
+        StartRecord(iCodeBytes + sizeof(std::int32_t) + cVertices.size() * iVertexBytes);
     p = PutInt(PutCode(p, eCode), static_cast<std::int32_t>(cVertices.size()));
     for (const GGLVertex& sVertex : cVertices)
         p = PutVertex(p, sVertex);

@@ -56,7 +56,8 @@ int TMessageListModel::rowCount(const QModelIndex& cParent) const {
 QVariant TMessageListModel::data(const QModelIndex& cIndex, int iRole) const {
     if (iRole != Qt::DisplayRole || !cIndex.isValid() || cIndex.row() >= iAnnounced)
         return {};
-    return ToQString(cLines[static_cast<std::size_t>(cIndex.row())]);
+    // Messages quote the program, whose bytes read as the editor reads them.
+    return ProgramText(cLines[static_cast<std::size_t>(cIndex.row())]);
 }
 
 void TMessageListModel::Flush() {

@@ -4,6 +4,7 @@
 
 #include "util/platform.h"
 
+#include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,12 @@ class QWidget;
 // Core texts are 8-bit; paths and messages are shown as UTF-8.
 QString ToQString(const std::string& sText);
 std::string FromQString(const QString& sText);
+
+// Program bytes as text: UTF-8 when they are valid UTF-8 and not plain ASCII, Latin-1 otherwise,
+// so that every byte of either kind survives the way back. The editor and the message list
+// read them alike.
+bool IsUtf8Program(QByteArrayView cBytes);
+QString ProgramText(QByteArrayView cBytes);
 
 // "desc|pattern;pattern|desc|pattern" as Qt name filters; patterns match in either case.
 QStringList ToQtNameFilters(const std::string& sFilter);

@@ -54,10 +54,8 @@ QString ThreeDecimals(double dValue) {
 }
 
 // Single precision, as the record has always been filled.
-double BoxValue(const QLineEdit* pEdit, double dDefault) {
-    bool bOk = true;
-    return static_cast<float>(
-        TextToDouble(pEdit->text().toLatin1().toStdString(), static_cast<float>(dDefault), bOk));
+double SingleBoxValue(const QLineEdit* pEdit, double dDefault) {
+    return static_cast<float>(BoxValue(pEdit, static_cast<float>(dDefault)));
 }
 
 QLineEdit* NewNumberBox(const char* pName, bool bSignAllowed) {
@@ -166,8 +164,8 @@ void TBAxisSettingsFrm::Apply() {
         ShowErrorBox(kUnknownOrientation);
         sSettings.iOrientation = 0;
     }
-    sSettings.dOriginCoord1 = BoxValue(editOriginCoord1, 0);
-    sSettings.dOriginCoord2 = BoxValue(editOriginCoord2, 0);
-    sSettings.dPlotBStep = BoxValue(editPlotBStep, 0.5);
+    sSettings.dOriginCoord1 = SingleBoxValue(editOriginCoord1, 0);
+    sSettings.dOriginCoord2 = SingleBoxValue(editOriginCoord2, 0);
+    sSettings.dPlotBStep = SingleBoxValue(editPlotBStep, 0.5);
     accept();
 }

@@ -12,15 +12,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-double BoxValue(const QLineEdit* pEdit) {
-    bool bOk = true;
-    return TextToDouble(pEdit->text().toLatin1().toStdString(), 0, bOk);
-}
-
-} // namespace
-
 TStockEditForm::TStockEditForm(QWidget* pParent) : QDialog(pParent) {
     setObjectName(QStringLiteral("StockEditForm"));
     setWindowTitle(QStringLiteral("Stock Edit"));
