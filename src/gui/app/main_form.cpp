@@ -689,7 +689,14 @@ bool TMainForm::eventFilter(QObject* pWatched, QEvent* pEvent) {
 
 void TMainForm::changeEvent(QEvent* pEvent) {
     // Coming back to the window puts the typing straight into the program.
-    if (pEvent->type() == QEvent::ActivationChange && isActiveWindow())
+    if (pEvent->type() == QEvent::ActivationChange && isActiveWindow()) {
         RichEdit1->setFocus();
+        // The first placing could not know the window manager's frame; active, the window has
+        // it, and is placed again so that its title bar is on the screen.
+        if (!bFramePlaced && frameGeometry() != geometry()) {
+            bFramePlaced = true;
+            PlaceWindow(*this, Places().cEditor);
+        }
+    }
     QMainWindow::changeEvent(pEvent);
 }

@@ -104,6 +104,7 @@ private:
     QString sTemplateFileName;
     int iPlotHighlightLine = 0;
     bool bPlaced = false;
+    bool bFramePlaced = false;
     QSet<QObject*> cPlacedWindows;
     SFileDialog OpenDialog;
     SFileDialog SaveDialog;

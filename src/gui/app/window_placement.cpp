@@ -1,5 +1,6 @@
 #include "window_placement.h"
 
+#include <QMargins>
 #include <QWidget>
 #include <algorithm>
 
@@ -7,6 +8,12 @@ namespace {
 
 // The editor keeps the larger part of the left column: it is where the student works.
 constexpr int kEditorShareOfHeight = 60; // per cent
+
+QMargins FrameMargins(const QWidget& cWindow) {
+    const QRect cFrame = cWindow.frameGeometry(), cClient = cWindow.geometry();
+    return {cClient.left() - cFrame.left(), cClient.top() - cFrame.top(),
+            cFrame.right() - cClient.right(), cFrame.bottom() - cClient.bottom()};
+}
 
 } // namespace
 
@@ -23,10 +30,11 @@ SWindowPlaces WindowPlaces(const QRect& cAvailable, int iLeftMinWidth) {
     return sPlaces;
 }
 
+// The client area is set, not the frame: before a window is on the screen Qt hands the window
+// manager its client position, and the frame grows around it.
 void PlaceWindow(QWidget& cWindow, const QRect& cFrame, const QWidget* pShownWindow) {
-    // A window on the screen knows its decoration; before that the window manager has not said.
-    const QWidget& cMeasured = cWindow.isVisible() || !pShownWindow ? cWindow : *pShownWindow;
-    const QSize cDecoration = cMeasured.frameGeometry().size() - cMeasured.geometry().size();
-    cWindow.move(cFrame.topLeft());
-    cWindow.resize((cFrame.size() - cDecoration).expandedTo(cWindow.minimumSizeHint()));
+    const QWidget& cMeasured = pShownWindow ? *pShownWindow : cWindow;
+    QRect cClient = cFrame - FrameMargins(cMeasured);
+    cClient.setSize(cClient.size().expandedTo(cWindow.minimumSizeHint()));
+    cWindow.setGeometry(cClient);
 }

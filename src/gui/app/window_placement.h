@@ -16,7 +16,7 @@ struct SWindowPlaces {
 };
 SWindowPlaces WindowPlaces(const QRect& cAvailable, int iLeftMinWidth = 0);
 
-// Puts cWindow's frame onto cFrame as far as its decoration is known (the frame of a window
-// that is not yet on the screen is taken to be as wide as that of cShownWindow); a window
-// that cannot be made so small keeps its minimum size.
+// Puts cWindow's frame onto cFrame as far as its decoration is known: its own, or for a window
+// not yet on the screen that of pShownWindow, whose frame it will get alike. A window that
+// cannot be made so small keeps its minimum size.
 void PlaceWindow(QWidget& cWindow, const QRect& cFrame, const QWidget* pShownWindow = nullptr);
