@@ -222,10 +222,13 @@ TEST_F(MainFormTest, OpenAndSaveKeepEveryByte) {
          QString::fromLatin1("(\xe9\xfc\x1a\t)"), false},
         {"%\r\nO1000 (Fr\xc3\xa4sen \xe2\x80\x93 \xc3\x98 10)\r\nN10 G00 X1.\r\n%\r\n",
          QString::fromUtf8("(Fräsen – Ø 10)"), true},
+        // A byte order mark some editors write stays where it was.
+        {"\xef\xbb\xbf%\r\nO1000 (\xc3\x98 10)\r\n%", QString::fromUtf8("(Ø 10)"), true},
     };
     for (const auto& sCase : aCases) {
         SCOPED_TRACE(sCase.bUtf8 ? "UTF-8" : "Latin-1");
         const QString sPath = Path(sCase.bUtf8 ? "utf8.nc" : "part.nc");
+        QFile::remove(sPath);
         WriteFile(sPath, sCase.cProgram);
         cPlatform.cDialogPaths = {sPath.toStdString()};
         cForm.FileOpen();

@@ -354,6 +354,8 @@ std::optional<std::string> TNCCheckF1::Run(const SCheckOptions& sOptions) {
     bBusy = true;
     lblStatus->setText(BusyText(eMode));
     const QDateTime cStarted = QDateTime::currentDateTime();
+    // The drawing is named after the program as it was called when the run began.
+    const std::string sDXFFile = ReplaceFileExtension(sSourceName, ".dxf");
     std::optional<std::string> sFailure;
     try {
         PrepareLineSource();
@@ -368,13 +370,14 @@ std::optional<std::string> TNCCheckF1::Run(const SCheckOptions& sOptions) {
     bPlotShowsEditor = sOptions.bPlot && eSourceKind == ECheckSource::Editor;
     EndRun(std::move(pEngine), sOptions.bPlot);
     if (!sFailure)
-        TellWrittenFiles(sOptions, cStarted);
+        TellWrittenFiles(sOptions, sDXFFile, cStarted);
     return sFailure;
 }
 
-// A file counts as written when this run left it: an older one of that name was renamed to BAK
-// before writing began, or is still there from before when writing could not begin.
-void TNCCheckF1::TellWrittenFiles(const SCheckOptions& sOptions, const QDateTime& cStarted) {
+// A file counts as written when this run left it there: one from before that was not written
+// over (writing could not begin) keeps its older time.
+void TNCCheckF1::TellWrittenFiles(const SCheckOptions& sOptions, const std::string& sDXFFile,
+                                  const QDateTime& cStarted) {
     const auto fnWritten = [&](const std::string& sPath) {
         const QFileInfo cFile(ToQString(sPath));
         return cFile.exists() && cFile.lastModified() >= cStarted.addSecs(-1);
@@ -383,7 +386,6 @@ void TNCCheckF1::TellWrittenFiles(const SCheckOptions& sOptions, const QDateTime
     if (!sOptions.sConvertedFile.empty() && fnWritten(sOptions.sConvertedFile))
         cTexts << QStringLiteral("Converted program written to %1")
                       .arg(QDir::toNativeSeparators(ToQString(sOptions.sConvertedFile)));
-    const std::string sDXFFile = ReplaceFileExtension(sSourceName, ".dxf");
     if (sOptions.bDXFFile && fnWritten(sDXFFile))
         cTexts << QStringLiteral("DXF drawing written to %1")
                       .arg(QDir::toNativeSeparators(

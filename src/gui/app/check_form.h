@@ -106,7 +106,8 @@ private:
     SCheckOptions OptionsFromControls(const std::string& sConvertedFile) const;
     // The check itself; the text of an exception that ended it, if one did.
     std::optional<std::string> Run(const SCheckOptions& sOptions);
-    void TellWrittenFiles(const SCheckOptions& sOptions, const QDateTime& cStarted);
+    void TellWrittenFiles(const SCheckOptions& sOptions, const std::string& sDXFFile,
+                          const QDateTime& cStarted);
     void PrepareLineSource();
     // The end of every run, also of one that an exception ended.
     void EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted);

@@ -32,6 +32,8 @@ constexpr qint64 kTurnMs = 8;
 // The view hears of the growing text this often: each time costs the scroll bar a repaint.
 constexpr qint64 kViewMs = 100;
 
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xef\xbb\xbf");
+
 // Each line end of a UTF-8 text a '\n', in place.
 void UnifyLineEnds(QString& sText) {
     char16_t* pText = reinterpret_cast<char16_t*>(sText.data());
@@ -275,8 +277,10 @@ TProgramEditor::TProgramEditor(QWidget* pParent)
 
 void TProgramEditor::LoadText(const QByteArray& cBytes) {
     bUtf8 = IsUtf8Program(cBytes);
+    // Qt drops a byte order mark when it decodes; the file keeps it.
+    bUtf8Mark = bUtf8 && cBytes.startsWith(kUtf8Mark);
     if (bUtf8) {
-        QString sText = QString::fromUtf8(cBytes);
+        QString sText = QString::fromUtf8(cBytes.sliced(bUtf8Mark ? kUtf8Mark.size() : 0));
         UnifyLineEnds(sText);
         pLoader->Load(std::move(sText));
     } else {
@@ -298,7 +302,10 @@ void TProgramEditor::FinishLoading() {
 QByteArray TProgramEditor::SaveText() const {
     pLoader->Finish();
     // The raw text keeps every character (toPlainText would turn no-break spaces into spaces).
-    return bUtf8 ? Utf8FromText(document()->toRawText()) : BytesFromText(document()->toRawText());
+    if (!bUtf8)
+        return BytesFromText(document()->toRawText());
+    const QByteArray cText = Utf8FromText(document()->toRawText());
+    return bUtf8Mark ? kUtf8Mark + cText : cText;
 }
 
 int TProgramEditor::LineCount() const {

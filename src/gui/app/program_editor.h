@@ -78,4 +78,5 @@ private:
     int iColourRevision = 0;
     bool bShowCaretPending = false;
     bool bUtf8 = false;
+    bool bUtf8Mark = false; // the file began with a byte order mark
 };
