@@ -396,6 +396,11 @@ TEST_F(MainFormTest, WindowsFirstShowSideBySide) {
     EXPECT_FALSE(cCheck.intersects(cPlot));
     EXPECT_LT(cEditor.right(), cPlot.left());
     EXPECT_LT(cEditor.bottom(), cCheck.top());
+
+    // Convert mode shows the output format as well: the window still keeps to its column.
+    cForm.ConvertController();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cForm.NCCheckF1()->frameGeometry().intersects(cForm.GLVyra()->frameGeometry()));
 }
 
 TEST(QtPlatformTest, FiltersBecomeCaseInsensitiveQtFilters) {

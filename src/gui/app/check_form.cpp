@@ -134,14 +134,20 @@ void TNCCheckF1::CreateControls() {
     pOptions->addWidget(chkbxCheckRapidDangerous, 0, 1);
     pOptions->addWidget(chkbxReportFile, 1, 1);
     pOptions->addWidget(chkbcDXFOut, 2, 1);
+    pOptions->setRowStretch(3, 1); // the boxes stay together at the top
     auto* pButtons = new QVBoxLayout;
     pButtons->addWidget(btnStart);
     pButtons->addWidget(btnExit);
     pButtons->addStretch(1);
+    // The output format goes below the input format: convert mode then takes a little of the
+    // list's height rather than widening the window beside the plot window.
+    auto* pFormats = new QVBoxLayout;
+    pFormats->addWidget(grpInputFormat);
+    pFormats->addWidget(grpOutputFormat);
+    pFormats->addStretch(1);
     auto* pTop = new QHBoxLayout;
     pTop->addLayout(pOptions);
-    pTop->addWidget(grpInputFormat);
-    pTop->addWidget(grpOutputFormat);
+    pTop->addLayout(pFormats);
     pTop->addStretch(1);
     pTop->addLayout(pButtons);
     auto* pLayout = new QVBoxLayout(this);
