@@ -509,6 +509,22 @@ TEST_F(CheckFormTest, DoubleClickedMessageSelectsItsLineInTheEditor) {
     EXPECT_FALSE(cEditor.textCursor().hasSelection());
 }
 
+// The list reads the program's bytes as the editor does: a UTF-8 program's words as UTF-8.
+TEST_F(CheckFormTest, MessagesQuoteAUtf8ProgramAsTheEditorShowsIt) {
+    cEditor.LoadText("%\r\nG00 X10. \xc3\x84"
+                     "5\r\nM30\r\n%\r\n");
+    ASSERT_TRUE(cEditor.Utf8());
+    cForm.SetEditorSource(QStringLiteral("Untitled"), &cEditor);
+    cForm.ShowCheckWindow();
+    cForm.StartRun();
+    auto* pList = Control<QListView>("lbxErrorList");
+    QStringList cShown;
+    for (int i = 0; i < pList->model()->rowCount(); ++i)
+        cShown << pList->model()->index(i, 0).data().toString();
+    EXPECT_TRUE(cShown.filter(QString::fromUtf8("X10.Ä5")).size() > 0)
+        << cShown.join('\n').toStdString();
+}
+
 TEST_F(CheckFormTest, HundredThousandMessagesStayResponsive) {
     UseEditor(kShortProgram);
     cForm.ShowCheckWindow();

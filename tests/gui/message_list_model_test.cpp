@@ -49,22 +49,23 @@ TEST(MessageListModelTest, ALongListAnnouncesWhatFollowsInOneLaterBatch) {
     EXPECT_EQ(cModel.data(cModel.index(0)).toString(), " Info about line 1: Program start found");
 }
 
-// Messages quote the program: its bytes read as the editor reads them, Latin-1 unless the
-// quoted text is UTF-8.
+// Messages quote the program: its bytes read as the editor reads that program.
 TEST(MessageListModelTest, QuotedProgramBytesReadAsTheEditorReadsThem) {
     TMessageListModel cModel;
-    const struct {
-        std::string sLine;
-        QString sShown;
-    } aCases[] = {
-        {"Warning for line 2: Comment (Fr\xe4sen)",
-         QString::fromUtf8("Warning for line 2: Comment (Fräsen)")},
-        {"Warning for line 3: Comment (Fr\xc3\xa4sen \xe2\x80\x93 \xc3\x98 10)",
-         QString::fromUtf8("Warning for line 3: Comment (Fräsen – Ø 10)")},
-    };
-    for (const auto& sCase : aCases)
-        cModel.Add(sCase.sLine);
+    cModel.Add("Warning for line 2: Comment (Fr\xe4sen)");
     cModel.Flush();
-    for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(cModel.data(cModel.index(i)).toString(), aCases[i].sShown);
+    EXPECT_EQ(cModel.data(cModel.index(0)).toString(),
+              QString::fromUtf8("Warning for line 2: Comment (Fräsen)"));
+
+    QSignalSpy cChanged(&cModel, &QAbstractItemModel::dataChanged);
+    cModel.Clear();
+    cModel.SetProgramUtf8(true);
+    // A lone byte of a character the lexer cut apart shows as the replacement character.
+    cModel.Add("   Error in line 3: Illegal character \xc3 in X10.\xc3\x84"
+               "5 ignored.");
+    cModel.Flush();
+    EXPECT_EQ(cModel.data(cModel.index(0)).toString(),
+              QString::fromUtf8("   Error in line 3: Illegal character \ufffd in X10.Ä5 ignored."));
+    cModel.SetProgramUtf8(false); // the rows shown are told to read again
+    EXPECT_EQ(cChanged.count(), 1);
 }

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -366,6 +367,7 @@ std::optional<std::string> TNCCheckF1::Run(const SCheckOptions& sOptions) {
     try {
         PrepareLineSource();
         pMessageList->Clear();
+        pMessageList->SetProgramUtf8(ProgramIsUtf8());
         btnStart->setEnabled(false);
         CheckProgram(*pEngine, *pLineSource, sOptions);
     } catch (const std::exception& cError) {
@@ -411,6 +413,14 @@ void TNCCheckF1::PrepareLineSource() {
     pLineSource.reset();
     bool bOpened = true; // a memory stream is always open
     pLineSource = std::make_unique<TSequStream>(*pMemoryStream, sSourceName, bOpened);
+}
+
+// As the editor reads the program: its own text as it was loaded, a file as it would be opened.
+bool TNCCheckF1::ProgramIsUtf8() const {
+    if (eSourceKind == ECheckSource::Editor)
+        return pEditor->Utf8();
+    QFile cFile(ToQString(sSourceName));
+    return cFile.open(QIODevice::ReadOnly) && IsUtf8Program(cFile.readAll());
 }
 
 void TNCCheckF1::EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted) {

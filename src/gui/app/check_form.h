@@ -109,6 +109,7 @@ private:
     void TellWrittenFiles(const SCheckOptions& sOptions, const std::string& sDXFFile,
                           const QDateTime& cStarted);
     void PrepareLineSource();
+    bool ProgramIsUtf8() const;
     // The end of every run, also of one that an exception ended.
     void EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted);
     void SelectMessageLine(const QModelIndex& cIndex);

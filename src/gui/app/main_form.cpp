@@ -36,6 +36,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -676,13 +677,11 @@ SWindowPlaces TMainForm::Places() const {
 
 // The check and plot windows are placed when first shown, beside the editor as it stands then.
 bool TMainForm::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pEvent->type() == QEvent::Show && !cPlacedWindows.contains(pWatched)) {
-        cPlacedWindows.insert(pWatched);
-        const SWindowPlaces sPlaces = Places();
-        if (pWatched == pNCCheckF1)
-            PlaceWindow(*pNCCheckF1, sPlaces.cCheck, this);
-        else if (pWatched == pGLVyra)
-            PlaceWindow(*pGLVyra, sPlaces.cPlot, this);
+    if (pEvent->type() == QEvent::Show) {
+        if (pWatched == pNCCheckF1 && !std::exchange(bCheckWindowPlaced, true))
+            PlaceWindow(*pNCCheckF1, Places().cCheck, this);
+        else if (pWatched == pGLVyra && !std::exchange(bPlotWindowPlaced, true))
+            PlaceWindow(*pGLVyra, Places().cPlot, this);
     }
     return QMainWindow::eventFilter(pWatched, pEvent);
 }

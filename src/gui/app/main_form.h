@@ -6,7 +6,6 @@
 #include "window_placement.h"
 
 #include <QMainWindow>
-#include <QSet>
 
 class QAction;
 class QLabel;
@@ -105,7 +104,8 @@ private:
     int iPlotHighlightLine = 0;
     bool bPlaced = false;
     bool bFramePlaced = false;
-    QSet<QObject*> cPlacedWindows;
+    bool bCheckWindowPlaced = false;
+    bool bPlotWindowPlaced = false;
     SFileDialog OpenDialog;
     SFileDialog SaveDialog;
     SFileDialog TemplateDialog;

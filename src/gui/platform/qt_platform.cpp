@@ -21,10 +21,6 @@ bool IsUtf8Program(QByteArrayView cBytes) {
     return !bAscii && cBytes.isValidUtf8();
 }
 
-QString ProgramText(QByteArrayView cBytes) {
-    return IsUtf8Program(cBytes) ? QString::fromUtf8(cBytes) : QString::fromLatin1(cBytes);
-}
-
 namespace {
 
 // Both cases of a pattern, so that *.NC also finds part.nc.

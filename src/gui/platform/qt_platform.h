@@ -15,11 +15,10 @@ class QWidget;
 QString ToQString(const std::string& sText);
 std::string FromQString(const QString& sText);
 
-// Program bytes as text: UTF-8 when they are valid UTF-8 and not plain ASCII, Latin-1 otherwise,
-// so that every byte of either kind survives the way back. The editor and the message list
-// read them alike.
+// Whether program bytes are read as UTF-8: when they are valid UTF-8 and not plain ASCII;
+// otherwise each byte is one Latin-1 character. Either way every byte survives the way back,
+// and the editor and the message list read a program alike.
 bool IsUtf8Program(QByteArrayView cBytes);
-QString ProgramText(QByteArrayView cBytes);
 
 // "desc|pattern;pattern|desc|pattern" as Qt name filters; patterns match in either case.
 QStringList ToQtNameFilters(const std::string& sFilter);
