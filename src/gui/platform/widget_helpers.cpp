@@ -2,9 +2,9 @@
 
 #include <QPushButton>
 
-QPushButton* NewButton(const QString& sCaption, const QString& sName) {
+QPushButton* NewButton(const QString& sCaption, const QString& sName, bool bReturnPresses) {
     auto* pButton = new QPushButton(sCaption);
     pButton->setObjectName(sName);
-    pButton->setAutoDefault(false);
+    pButton->setAutoDefault(bReturnPresses);
     return pButton;
 }

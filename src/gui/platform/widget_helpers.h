@@ -4,5 +4,6 @@
 class QPushButton;
 class QString;
 
-// A push button that Return in another control of its window does not press.
-QPushButton* NewButton(const QString& sCaption, const QString& sName);
+// A push button. Return in another control of its window presses it only with bReturnPresses,
+// as a dialog's Done or Apply is pressed.
+QPushButton* NewButton(const QString& sCaption, const QString& sName, bool bReturnPresses = false);

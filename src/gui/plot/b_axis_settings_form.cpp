@@ -1,6 +1,7 @@
 #include "b_axis_settings_form.h"
 
 #include "platform/numeric_edit.h"
+#include "platform/widget_helpers.h"
 #include "util/numeric_text.h"
 #include "util/platform.h"
 
@@ -106,10 +107,8 @@ TBAxisSettingsFrm::TBAxisSettingsFrm(QWidget* pParent) : QDialog(pParent) {
     editPlotBStep = NewNumberBox("editPlotBStep", false);
     (new QVBoxLayout(pStep))->addWidget(editPlotBStep);
 
-    auto* btnApply = new QPushButton(QStringLiteral("Apply"));
-    btnApply->setObjectName(QStringLiteral("btnApply"));
-    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    QPushButton* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
+    QPushButton* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
     connect(btnApply, &QPushButton::clicked, this, &TBAxisSettingsFrm::Apply);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* pButtons = new QHBoxLayout;

@@ -1,7 +1,7 @@
 #include "stock_edit_form.h"
 
 #include "platform/numeric_edit.h"
-#include "util/numeric_text.h"
+#include "platform/widget_helpers.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -50,8 +50,7 @@ TStockEditForm::TStockEditForm(QWidget* pParent) : QDialog(pParent) {
         ++iRow;
     }
 
-    auto* btnDone = new QPushButton(QStringLiteral("Done"));
-    btnDone->setObjectName(QStringLiteral("btnDone"));
+    QPushButton* btnDone = NewButton(QStringLiteral("Done"), QStringLiteral("btnDone"), true);
     connect(btnDone, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* pLayout = new QVBoxLayout(this);
