@@ -9,6 +9,7 @@
 #include "platform/qt_platform.h"
 #include "plot/b_axis_settings_form.h"
 #include "plot/gl_vyra.h"
+#include "plot/plot_view_widget.h"
 #include "plot/stock_edit_form.h"
 #include "util/message_list.h"
 
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -813,6 +815,16 @@ TEST_F(CheckMenuTest, PlotIsFittedAfterEachCheckUnlessTheUserMovedTheView) {
     ExpectSameWindow(ViewWindow(cMainForm), sUsers);
     fnCheck(kWideProgram); // not moved since the check before
     EXPECT_TRUE(fnFitted());
+
+    // The mouse's zoom is the user's view as well.
+    QWidget* pSurface = cPlotWindow.PlotView();
+    const QPointF cAt(pSurface->width() / 3.0, pSurface->height() / 3.0);
+    QWheelEvent cWheel(cAt, pSurface->mapToGlobal(cAt), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pSurface, &cWheel);
+    const SRect sZoomed = ViewWindow(cMainForm);
+    fnCheck(kShortProgram);
+    ExpectSameWindow(ViewWindow(cMainForm), sZoomed);
 
     QAction* pFitEach = nullptr;
     for (QAction* pAction : cPlotWindow.findChildren<QAction*>())
