@@ -363,7 +363,12 @@ TEST_F(CheckFormTest, CheckRunPlotsShowsThePlotAndDrawsTheStockLast) {
     EXPECT_EQ(cPlot.SourceLineAt(cPlot.GLEntities().Size() - 1), 0);
     EXPECT_FALSE(cForm.Busy());
     EXPECT_TRUE(Start()->isEnabled());
-    // The engine's counts, whatever the list kept.
+    // The status counts the run's messages by level.
+    const std::vector<std::string> cLines = Messages();
+    EXPECT_EQ(
+        std::count_if(cLines.begin(), cLines.end(),
+                      [](const std::string& s) { return s.rfind("   Error in line ", 0) == 0; }),
+        6);
     EXPECT_EQ(Status(), "6 errors, 1 warning");
 }
 
