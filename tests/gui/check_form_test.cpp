@@ -9,6 +9,7 @@
 #include "platform/qt_platform.h"
 #include "plot/b_axis_settings_form.h"
 #include "plot/gl_vyra.h"
+#include "plot/plot_view_widget.h"
 #include "plot/stock_edit_form.h"
 #include "util/message_list.h"
 
@@ -29,7 +30,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -241,6 +244,24 @@ TEST_F(CheckFormTest, EachModeSetsItsControlsAndEmptiesTheList) {
     }
 }
 
+// Convert mode clears the box for its own runs; the next check finds the user's tick again.
+TEST_F(CheckFormTest, ConvertModeSetsTheDangerousRapidTickAsideForItsOwnRuns) {
+    for (const bool bChosen : {true, false}) {
+        SCOPED_TRACE(bChosen);
+        cForm.SetCheckMode();
+        Box("chkbxCheckRapidDangerous")->setChecked(bChosen);
+        cForm.SetConvertMode();
+        EXPECT_FALSE(Box("chkbxCheckRapidDangerous")->isChecked());
+        cForm.SetConvertMode(); // twice in convert mode: the choice is still the user's
+        cForm.SetDXFMode();
+        EXPECT_EQ(Box("chkbxCheckRapidDangerous")->isChecked(), bChosen);
+        cForm.SetConvertMode();
+        cForm.SetCheckMode();
+        EXPECT_EQ(Box("chkbxCheckRapidDangerous")->isChecked(), bChosen);
+        EXPECT_TRUE(Box("chkbxPlot")->isChecked());
+    }
+}
+
 TEST_F(CheckFormTest, PlotBoxCarriesTheLabelsBox) {
     Box("chkbxPlot")->setChecked(false);
     EXPECT_FALSE(Box("chkbxLables")->isEnabled());
@@ -342,7 +363,13 @@ TEST_F(CheckFormTest, CheckRunPlotsShowsThePlotAndDrawsTheStockLast) {
     EXPECT_EQ(cPlot.SourceLineAt(cPlot.GLEntities().Size() - 1), 0);
     EXPECT_FALSE(cForm.Busy());
     EXPECT_TRUE(Start()->isEnabled());
-    EXPECT_EQ(Status(), "");
+    // The status counts the run's messages by level.
+    const std::vector<std::string> cLines = Messages();
+    EXPECT_EQ(
+        std::count_if(cLines.begin(), cLines.end(),
+                      [](const std::string& s) { return s.rfind("   Error in line ", 0) == 0; }),
+        6);
+    EXPECT_EQ(Status(), "6 errors, 1 warning");
 }
 
 TEST_F(CheckFormTest, UntitledEditorReportGoesToTheCurrentFolder) {
@@ -387,7 +414,7 @@ TEST_F(CheckFormTest, RunEndedByAnExceptionReturnsToIdleAndSaysWhy) {
     cForm.StartRun();
     EXPECT_FALSE(cForm.Busy());
     EXPECT_TRUE(Start()->isEnabled());
-    EXPECT_EQ(Status(), "");
+    EXPECT_EQ(Status(), "0 errors, 0 warnings");
     EXPECT_EQ(cPlatform.iBeeps, 1);
     ASSERT_EQ(cPlatform.cBoxes.size(), 1u);
     EXPECT_EQ(cPlatform.cBoxes[0].eKind, EMsgKind::Error);
@@ -471,6 +498,13 @@ TEST_F(CheckFormTest, DoubleClickedMessageSelectsItsLineInTheEditor) {
     EXPECT_EQ(cEditor.textCursor().selectedText(), "G00 X20. B10.");
     EXPECT_EQ(cEditor.CaretLine(), 3);
 
+    // Return on the selected message does the same.
+    cEditor.moveCursor(QTextCursor::Start);
+    pList->setCurrentIndex(cIndex);
+    QTest::keyClick(pList, Qt::Key_Return);
+    EXPECT_EQ(cEditor.CaretLine(), 3);
+    EXPECT_EQ(cEditor.textCursor().selectedText(), "G00 X20. B10.");
+
     // A message about the run as a whole has no line to go to.
     cEditor.moveCursor(QTextCursor::Start);
     pMessages->Add(" Info about line 0: whole run");
@@ -480,6 +514,22 @@ TEST_F(CheckFormTest, DoubleClickedMessageSelectsItsLineInTheEditor) {
     DoubleClick(pList->viewport(), pList->visualRect(cWhole).center());
     EXPECT_EQ(cEditor.CaretLine(), 1);
     EXPECT_FALSE(cEditor.textCursor().hasSelection());
+}
+
+// The list reads the program's bytes as the editor does: a UTF-8 program's words as UTF-8.
+TEST_F(CheckFormTest, MessagesQuoteAUtf8ProgramAsTheEditorShowsIt) {
+    cEditor.LoadText("%\r\nG00 X10. \xc3\x84"
+                     "5\r\nM30\r\n%\r\n");
+    ASSERT_TRUE(cEditor.Utf8());
+    cForm.SetEditorSource(QStringLiteral("Untitled"), &cEditor);
+    cForm.ShowCheckWindow();
+    cForm.StartRun();
+    auto* pList = Control<QListView>("lbxErrorList");
+    QStringList cShown;
+    for (int i = 0; i < pList->model()->rowCount(); ++i)
+        cShown << pList->model()->index(i, 0).data().toString();
+    EXPECT_TRUE(cShown.filter(QString::fromUtf8("X10.Ä5")).size() > 0)
+        << cShown.join('\n').toStdString();
 }
 
 TEST_F(CheckFormTest, HundredThousandMessagesStayResponsive) {
@@ -659,4 +709,171 @@ TEST_F(CheckMenuTest, CaretLineIsOfferedForHighlightWhileThePlotShowsTheEditorsP
     Check().StartRun();
     ASSERT_EQ(cHighlight.count(), 1);
     EXPECT_EQ(cHighlight.takeFirst().at(0).toInt(), 0);
+}
+
+TEST_F(CheckMenuTest, CaptionAndSourceFollowTheEditorsFileName) {
+    Action("&Check and Draw...")->trigger();
+    EXPECT_EQ(Check().windowTitle(), "NC Check - Untitled");
+    const QString sPath = QDir(cDir.path()).filePath("part.nc");
+    WriteFile(sPath, "%\r\nG00 X10.\r\nM30\r\n%\r\n");
+    ASSERT_TRUE(cMainForm.OpenProgram(sPath));
+    EXPECT_EQ(Check().windowTitle(), "NC Check - part.nc");
+    EXPECT_EQ(Check().SourceName(), sPath.toStdString());
+
+    const QString sSaved = QDir(cDir.path()).filePath("saved.nc");
+    cPlatform.cDialogPaths = {sSaved.toStdString()};
+    ASSERT_TRUE(cMainForm.FileSaveAs());
+    EXPECT_EQ(Check().windowTitle(), "NC Check - saved.nc");
+    EXPECT_EQ(Check().SourceName(), sSaved.toStdString());
+}
+
+TEST_F(CheckMenuTest, StatusBarNamesTheFilesWritten) {
+    Type(kShortProgram);
+    const QString sConverted = QDir(cDir.path()).filePath("converted.nc");
+    Action("&Convert controller...")->trigger();
+    cPlatform.cDialogPaths = {sConverted.toStdString()};
+    Check().StartRun();
+    EXPECT_EQ(cMainForm.statusBar()->currentMessage(),
+              "Converted program written to " + QDir::toNativeSeparators(sConverted));
+
+    Action("Export to &DXF...")->trigger();
+    Check().StartRun();
+    const QString sDrawing = QDir::current().filePath("Untitled.dxf");
+    ASSERT_TRUE(QFile::exists(sDrawing));
+    EXPECT_EQ(cMainForm.statusBar()->currentMessage(),
+              "DXF drawing written to " + QDir::toNativeSeparators(sDrawing));
+}
+
+// A file's messages have no editor behind them until the file is opened there.
+TEST_F(CheckMenuTest, MessageOfACheckedFileOpensItInTheEditorAtItsLine) {
+    const QString sPath = QDir(cDir.path()).filePath("part.nc");
+    WriteFile(sPath, "%\r\nG00 X10.\r\nG00 X20. B10.\r\nM30\r\n%\r\n");
+    cMainForm.Editor()->setPlainText(QStringLiteral("G01 X1"));
+    cMainForm.Editor()->document()->setModified(true);
+    cPlatform.cDialogPaths = {sPath.toStdString()};
+    Action("Check and Draw Fi&le...")->trigger();
+    Check().StartRun();
+    QCoreApplication::processEvents();
+    const std::vector<std::string> cLines = Lines(*Check().GetErrorList());
+    const auto it = std::find(cLines.begin(), cLines.end(), "   Error in line 3: B-code ignored");
+    ASSERT_NE(it, cLines.end());
+    auto* pList = Check().findChild<QListView*>("lbxErrorList");
+    const QModelIndex cIndex = pList->model()->index(static_cast<int>(it - cLines.begin()), 0);
+
+    cPlatform.cAnswers = {EMsgAnswer::Cancel}; // keep the typed program
+    pList->setCurrentIndex(cIndex);
+    QTest::keyClick(pList, Qt::Key_Return);
+    EXPECT_EQ(cMainForm.Editor()->toPlainText(), "G01 X1");
+
+    cPlatform.cAnswers = {EMsgAnswer::No};
+    QTest::keyClick(pList, Qt::Key_Return);
+    EXPECT_EQ(cMainForm.CurrentFileName(), sPath);
+    EXPECT_EQ(cMainForm.Editor()->textCursor().selectedText(), "G00 X20. B10.");
+    ASSERT_EQ(cPlatform.cBoxes.size(), 2u);
+    EXPECT_EQ(cPlatform.cBoxes[1].sText, "Save changes to NC Program?");
+
+    // Open already: the line is shown without asking again.
+    cMainForm.Editor()->moveCursor(QTextCursor::Start);
+    QTest::keyClick(pList, Qt::Key_Return);
+    EXPECT_EQ(cMainForm.Editor()->CaretLine(), 3);
+    EXPECT_EQ(cPlatform.cBoxes.size(), 2u);
+}
+
+namespace {
+
+const char* const kWideProgram = "%\nG00 X0. Y0.\nG01 X101. Y20. F300\nG00 X0. Y0.\nM30\n%";
+
+SRect ViewWindow(TMainForm& cForm) {
+    return cForm.GLVyra()->Plot().View().sViewWindow;
+}
+
+void ExpectSameWindow(const SRect& sActual, const SRect& sExpected) {
+    EXPECT_NEAR(sActual.dXMin, sExpected.dXMin, 1e-6);
+    EXPECT_NEAR(sActual.dYMin, sExpected.dYMin, 1e-6);
+    EXPECT_NEAR(sActual.dXMax, sExpected.dXMax, 1e-6);
+    EXPECT_NEAR(sActual.dYMax, sExpected.dYMax, 1e-6);
+}
+
+} // namespace
+
+TEST_F(CheckMenuTest, PlotIsFittedAfterEachCheckUnlessTheUserMovedTheView) {
+    TGLVyra& cPlotWindow = *cMainForm.GLVyra();
+    const auto fnCheck = [&](const char* pProgram) {
+        Type(pProgram);
+        Action("&Check and Draw...")->trigger();
+        Check().StartRun();
+    };
+    const auto fnFitted = [&] {
+        const SRect sShown = ViewWindow(cMainForm);
+        cPlotWindow.FitAll();
+        return std::abs(sShown.dXMin - ViewWindow(cMainForm).dXMin) < 1e-6 &&
+               std::abs(sShown.dXMax - ViewWindow(cMainForm).dXMax) < 1e-6;
+    };
+    fnCheck(kShortProgram);
+    EXPECT_TRUE(fnFitted()); // the first time
+    fnCheck(kWideProgram);
+    EXPECT_TRUE(fnFitted());
+
+    cPlotWindow.findChild<QPushButton*>("btn100")->click(); // the user's own view
+    const SRect sUsers = ViewWindow(cMainForm);
+    fnCheck(kShortProgram);
+    ExpectSameWindow(ViewWindow(cMainForm), sUsers);
+    fnCheck(kWideProgram); // not moved since the check before
+    EXPECT_TRUE(fnFitted());
+
+    // The mouse's zoom is the user's view as well.
+    QWidget* pSurface = cPlotWindow.PlotView();
+    const QPointF cAt(pSurface->width() / 3.0, pSurface->height() / 3.0);
+    QWheelEvent cWheel(cAt, pSurface->mapToGlobal(cAt), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(pSurface, &cWheel);
+    const SRect sZoomed = ViewWindow(cMainForm);
+    fnCheck(kShortProgram);
+    ExpectSameWindow(ViewWindow(cMainForm), sZoomed);
+
+    QAction* pFitEach = nullptr;
+    for (QAction* pAction : cPlotWindow.findChildren<QAction*>())
+        if (pAction->text() == QLatin1String("&Fit after each check"))
+            pFitEach = pAction;
+    ASSERT_NE(pFitEach, nullptr);
+    EXPECT_TRUE(pFitEach->isChecked());
+    pFitEach->setChecked(false);
+    cPlotWindow.findChild<QPushButton*>("btn100")->click();
+    cPlotWindow.findChild<QPushButton*>("btn100")->click();
+    const SRect sKept = ViewWindow(cMainForm);
+    fnCheck(kShortProgram);
+    ExpectSameWindow(ViewWindow(cMainForm), sKept);
+}
+
+// "All" after a second program, also when the view was panned meanwhile, fits it as a window
+// that only ever saw that program does.
+TEST_F(CheckMenuTest, AllAfterASecondProgramFitsAsAFreshWindowDoes) {
+    QFile cDemo(QStringLiteral(VARNET_FIXTURES "/../../examples/demo.nc"));
+    ASSERT_TRUE(cDemo.open(QIODevice::ReadOnly));
+    cMainForm.Editor()->LoadText(cDemo.readAll());
+    Action("&Check and Draw...")->trigger();
+    Check().StartRun();
+    TGLVyra& cPlotWindow = *cMainForm.GLVyra();
+    cPlotWindow.Plot().View().Pan(100, 100, 300, 200);
+    Type(kWideProgram);
+    Action("&Check and Draw...")->trigger();
+    Check().StartRun();
+    cPlotWindow.Plot().View().Pan(100, 100, 300, 250);
+    cPlotWindow.findChild<QPushButton*>("btnAll")->click();
+
+    TMainForm cFresh;
+    cFresh.Editor()->setPlainText(QString::fromLatin1(kWideProgram));
+    cFresh.CheckAndDraw();
+    cFresh.NCCheckF1()->StartRun();
+    cFresh.GLVyra()->findChild<QPushButton*>("btnAll")->click();
+    ASSERT_EQ(cFresh.GLVyra()->Plot().View().sPixelRect.iRight,
+              cPlotWindow.Plot().View().sPixelRect.iRight);
+    // The windows' transforms differ by the pans; what they show must not.
+    for (const GGLVertex& sPoint : {GGLVertex{0, 0, 0}, GGLVertex{101, 20, 0}}) {
+        SViewTransform sShown = cPlotWindow.Plot().View(), sFresh = cFresh.GLVyra()->Plot().View();
+        const SPixel sAt = sShown.ModelToPixel(sPoint, false);
+        const SPixel sWanted = sFresh.ModelToPixel(sPoint, false);
+        EXPECT_NEAR(sAt.iX, sWanted.iX, 1);
+        EXPECT_NEAR(sAt.iY, sWanted.iY, 1);
+    }
 }

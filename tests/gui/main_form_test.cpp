@@ -1,7 +1,11 @@
+#include "app/about_form.h"
+#include "app/check_form.h"
 #include "app/main_form.h"
 #include "app/program_editor.h"
+#include "app/window_placement.h"
 #include "fake_platform.h"
 #include "platform/qt_platform.h"
+#include "plot/gl_vyra.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -9,12 +13,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -28,6 +39,12 @@ protected:
         cForm.Editor()->document()->setModified(true);
     }
     QString Text() const { return cForm.Editor()->toPlainText(); }
+    // The title as the window system shows it: the [*] mark as "*" while modified.
+    QString Caption() const {
+        QString sTitle = cForm.windowTitle();
+        return sTitle.replace(QStringLiteral("[*]"),
+                              cForm.isWindowModified() ? QStringLiteral("*") : QString());
+    }
     QString Selected() const { return cForm.Editor()->textCursor().selectedText(); }
     int SelectionStart() const { return cForm.Editor()->textCursor().selectionStart(); }
     void PlaceCaret(int iPosition) {
@@ -54,14 +71,49 @@ protected:
 } // namespace
 
 TEST_F(MainFormTest, CaptionAndCaretReadOut) {
-    EXPECT_EQ(cForm.windowTitle(), "Varnet - Untitled");
+    EXPECT_EQ(Caption(), "Varnet - Untitled");
     EXPECT_EQ(cForm.CurrentFileName(), "Untitled");
     cForm.SetCurrentFileName("/home/student/jobs/part.nc");
-    EXPECT_EQ(cForm.windowTitle(), "Varnet - part.nc");
+    EXPECT_EQ(Caption(), "Varnet - part.nc");
 
     Type("G00 X0\nG01 X10 Y5");
-    PlaceCaret(9); // third character of the second line
+    EXPECT_EQ(Caption(), "Varnet - part.nc*"); // unsaved changes
+    PlaceCaret(9);                             // third character of the second line
     EXPECT_EQ(cForm.findChild<QLabel*>("lblCaret")->text(), "Line 2 : 3");
+}
+
+TEST_F(MainFormTest, EditMenuHasTheStandardCommandsAndKeys) {
+    const auto fnAction = [&](const char* pCaption) -> QAction* {
+        for (QAction* pAction : cForm.findChildren<QAction*>())
+            if (pAction->text() == QLatin1String(pCaption))
+                return pAction;
+        ADD_FAILURE() << "no action " << pCaption;
+        return nullptr;
+    };
+    const struct {
+        const char* pCaption;
+        std::vector<const char*> cKeys;
+    } aCases[] = {
+        {"&Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}},
+        {"Select &All", {"Ctrl+A"}},
+        {"Save &As...", {"Ctrl+Shift+S"}},
+    };
+    for (const auto& sCase : aCases) {
+        QAction* pAction = fnAction(sCase.pCaption);
+        ASSERT_NE(pAction, nullptr);
+        for (const char* pKey : sCase.cKeys)
+            EXPECT_TRUE(pAction->shortcuts().contains(QKeySequence(QString::fromLatin1(pKey))))
+                << sCase.pCaption << " " << pKey;
+    }
+    EXPECT_FALSE(fnAction("&Transformation...")->isEnabled());
+
+    cForm.Editor()->insertPlainText("G00 X1");
+    cForm.Editor()->undo();
+    EXPECT_EQ(Text(), "");
+    fnAction("&Redo")->trigger();
+    EXPECT_EQ(Text(), "G00 X1");
+    fnAction("Select &All")->trigger();
+    EXPECT_EQ(Selected(), "G00 X1");
 }
 
 TEST_F(MainFormTest, FindRunsForwardFromTheSelectionWithoutWrapping) {
@@ -156,24 +208,43 @@ TEST_F(MainFormTest, CancelledQuestionKeepsTheProgram) {
     cForm.FileNew();
     EXPECT_EQ(Text(), "");
     EXPECT_FALSE(cForm.Editor()->document()->isModified());
-    EXPECT_EQ(cForm.windowTitle(), "Varnet - Untitled");
+    EXPECT_EQ(Caption(), "Varnet - Untitled");
 }
 
+// A Latin-1 program and a UTF-8 one: each shown as it was written and saved byte for byte.
 TEST_F(MainFormTest, OpenAndSaveKeepEveryByte) {
-    QByteArray cProgram = "%\r\nO1000 (\xe9\xfc\x1a\t)\r\n\r\nN10 G00 X1.\r\n%\r\n";
-    const QString sPath = Path("part.nc");
-    WriteFile(sPath, cProgram);
-    cPlatform.cDialogPaths = {sPath.toStdString()};
-    cForm.FileOpen();
-    EXPECT_EQ(cForm.CurrentFileName(), sPath);
-    EXPECT_EQ(cForm.windowTitle(), "Varnet - part.nc");
-    EXPECT_FALSE(cForm.Editor()->document()->isModified());
+    const struct {
+        QByteArray cProgram;
+        QString sComment; // as the editor shows it
+        bool bUtf8;
+    } aCases[] = {
+        {"%\r\nO1000 (\xe9\xfc\x1a\t)\r\n\r\nN10 G00 X1.\r\n%\r\n",
+         QString::fromLatin1("(\xe9\xfc\x1a\t)"), false},
+        {"%\r\nO1000 (Fr\xc3\xa4sen \xe2\x80\x93 \xc3\x98 10)\r\nN10 G00 X1.\r\n%\r\n",
+         QString::fromUtf8("(Fräsen – Ø 10)"), true},
+        // A byte order mark some editors write stays where it was.
+        {"\xef\xbb\xbf%\r\nO1000 (\xc3\x98 10)\r\n%", QString::fromUtf8("(Ø 10)"), true},
+    };
+    for (const auto& sCase : aCases) {
+        SCOPED_TRACE(sCase.bUtf8 ? "UTF-8" : "Latin-1");
+        const QString sPath = Path(sCase.bUtf8 ? "utf8.nc" : "part.nc");
+        QFile::remove(sPath);
+        WriteFile(sPath, sCase.cProgram);
+        cPlatform.cDialogPaths = {sPath.toStdString()};
+        cForm.FileOpen();
+        EXPECT_EQ(cForm.CurrentFileName(), sPath);
+        EXPECT_EQ(Caption(), "Varnet - " + QFileInfo(sPath).fileName());
+        EXPECT_FALSE(cForm.Editor()->document()->isModified());
+        EXPECT_TRUE(Text().contains(sCase.sComment));
+        EXPECT_EQ(cForm.Editor()->Utf8(), sCase.bUtf8);
 
-    cForm.Editor()->document()->setModified(true);
-    ASSERT_TRUE(cForm.FileSave());
-    EXPECT_EQ(ReadFile(sPath), cProgram);
-    EXPECT_FALSE(cForm.Editor()->document()->isModified());
-    EXPECT_EQ(QDir(cDir.path()).entryList(QDir::Files), QStringList{"part.nc"}); // no backup
+        cForm.Editor()->document()->setModified(true);
+        ASSERT_TRUE(cForm.FileSave());
+        EXPECT_EQ(ReadFile(sPath), sCase.cProgram);
+        EXPECT_FALSE(cForm.Editor()->document()->isModified());
+    }
+    // Save makes no backup.
+    EXPECT_EQ(QDir(cDir.path()).entryList(QDir::Files), QStringList({"part.nc", "utf8.nc"}));
 }
 
 TEST_F(MainFormTest, SaveAsWritesTheChosenFileWithCrLf) {
@@ -198,6 +269,30 @@ TEST_F(MainFormTest, FailedLoadOrSaveChangesNothing) {
     EXPECT_FALSE(cForm.FileSave());
     EXPECT_EQ(cPlatform.cBoxes.size(), 2u);
     EXPECT_TRUE(cForm.Editor()->document()->isModified());
+}
+
+// Each box names the path and the system's own reason.
+TEST_F(MainFormTest, FailuresSayTheirRealCause) {
+    ASSERT_TRUE(QDir(cDir.path()).mkdir("folder.nc"));
+    EXPECT_FALSE(cForm.OpenProgram(Path("folder.nc")));
+    ASSERT_EQ(cPlatform.Texts().size(), 1u);
+    EXPECT_EQ(cPlatform.Texts()[0],
+              "Cannot open file \"" + Path("folder.nc").toStdString() + "\". Is a directory");
+}
+
+TEST_F(MainFormTest, SaveOnAReadOnlyFileSystemSaysSo) {
+    // Looking at a missing path after the failed create used to put its "No such file or
+    // directory" in place of the real cause. /sys is read-only where tests run in a container.
+    struct statvfs sSys {};
+    if (::statvfs("/sys", &sSys) != 0 || !(sSys.f_flag & ST_RDONLY))
+        GTEST_SKIP() << "no read-only file system at hand";
+    cPlatform.Reset();
+    Type("G00 X1");
+    cForm.SetCurrentFileName(QStringLiteral("/sys/varnet-part.nc"));
+    EXPECT_FALSE(cForm.FileSave());
+    ASSERT_EQ(cPlatform.Texts().size(), 1u);
+    EXPECT_EQ(cPlatform.Texts()[0],
+              "Cannot create file \"/sys/varnet-part.nc\". Read-only file system");
 }
 
 // A save onto a device or a folder fails with its box and leaves the device or folder as it
@@ -234,6 +329,78 @@ TEST_F(MainFormTest, HelpPageIsFoundInTheCurrentFolder) {
     WriteFile(Path("VarnetHelp.htm"), "<html></html>");
     EXPECT_EQ(FindHelpPage(), QDir(cDir.path()).filePath("VarnetHelp.htm"));
     QDir::setCurrent(sOld);
+}
+
+// Under Xvfb no browser takes the page: the viewer of our own shows it, and says so.
+TEST_F(MainFormTest, HelpWithoutABrowserShowsTheOwnViewer) {
+    const QString sOld = QDir::currentPath();
+    QDir::setCurrent(cDir.path());
+    WriteFile(Path("VarnetHelp.htm"), "<html><body>Help</body></html>");
+    cForm.ShowHelp();
+    QTextBrowser* pBrowser = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            pBrowser = cForm.findChild<QTextBrowser*>("HelpBrowser");
+            return pBrowser && pBrowser->isVisible();
+        },
+        10000));
+    EXPECT_TRUE(cForm.statusBar()->currentMessage().contains("own viewer"));
+    QDir::setCurrent(sOld);
+}
+
+TEST(AboutFormTest, NamesThePhysicalMemoryPlainly) {
+    TFakePlatform cPlatform;
+    TVarnetAboutFrm cAbout(nullptr);
+    QStringList cTexts;
+    for (const QLabel* pLabel : cAbout.findChildren<QLabel*>())
+        cTexts << pLabel->text();
+    EXPECT_TRUE(cTexts.contains("Physical memory:"));
+}
+
+TEST(WindowPlacementTest, PlacesShareTheAreaWithoutCovering) {
+    for (const QRect& cArea :
+         {QRect(0, 0, 1280, 1024), QRect(0, 24, 800, 576), QRect(1920, 0, 3840, 2112)}) {
+        const SWindowPlaces sPlaces = WindowPlaces(cArea);
+        const QRect aPlaces[] = {sPlaces.cEditor, sPlaces.cCheck, sPlaces.cPlot};
+        int iArea = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(cArea.contains(aPlaces[i]));
+            iArea += aPlaces[i].width() * aPlaces[i].height();
+            for (std::size_t j = i + 1; j < 3; ++j)
+                EXPECT_FALSE(aPlaces[i].intersects(aPlaces[j]));
+        }
+        EXPECT_EQ(iArea, cArea.width() * cArea.height());
+        EXPECT_LT(sPlaces.cEditor.right(), sPlaces.cPlot.left());
+        EXPECT_LT(sPlaces.cEditor.bottom(), sPlaces.cCheck.top());
+    }
+    // The check window's controls widen the left column where half would cut them.
+    EXPECT_EQ(WindowPlaces(QRect(0, 0, 1000, 800), 620).cCheck.width(), 620);
+    EXPECT_EQ(WindowPlaces(QRect(0, 0, 1000, 800), 620).cPlot.left(), 620);
+}
+
+// The three windows as they first come up: editor left, check window below it, plot right.
+TEST_F(MainFormTest, WindowsFirstShowSideBySide) {
+    cForm.show();
+    cForm.NCCheckF1()->show();
+    cForm.GLVyra()->show();
+    for (QWidget* pWindow :
+         std::initializer_list<QWidget*>{&cForm, cForm.NCCheckF1(), cForm.GLVyra()})
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow));
+    const QRect cArea = cForm.screen()->availableGeometry();
+    const QRect cEditor = cForm.frameGeometry(), cCheck = cForm.NCCheckF1()->frameGeometry(),
+                cPlot = cForm.GLVyra()->frameGeometry();
+    for (const QRect& cFrame : {cEditor, cCheck, cPlot})
+        EXPECT_TRUE(cArea.contains(cFrame));
+    EXPECT_FALSE(cEditor.intersects(cCheck));
+    EXPECT_FALSE(cEditor.intersects(cPlot));
+    EXPECT_FALSE(cCheck.intersects(cPlot));
+    EXPECT_LT(cEditor.right(), cPlot.left());
+    EXPECT_LT(cEditor.bottom(), cCheck.top());
+
+    // Convert mode shows the output format as well: the window still keeps to its column.
+    cForm.ConvertController();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(cForm.NCCheckF1()->frameGeometry().intersects(cForm.GLVyra()->frameGeometry()));
 }
 
 TEST(QtPlatformTest, FiltersBecomeCaseInsensitiveQtFilters) {

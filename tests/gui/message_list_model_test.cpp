@@ -48,3 +48,24 @@ TEST(MessageListModelTest, ALongListAnnouncesWhatFollowsInOneLaterBatch) {
     ASSERT_EQ(cModel.rowCount(), 1);
     EXPECT_EQ(cModel.data(cModel.index(0)).toString(), " Info about line 1: Program start found");
 }
+
+// Messages quote the program: its bytes read as the editor reads that program.
+TEST(MessageListModelTest, QuotedProgramBytesReadAsTheEditorReadsThem) {
+    TMessageListModel cModel;
+    cModel.Add("Warning for line 2: Comment (Fr\xe4sen)");
+    cModel.Flush();
+    EXPECT_EQ(cModel.data(cModel.index(0)).toString(),
+              QString::fromUtf8("Warning for line 2: Comment (Fräsen)"));
+
+    QSignalSpy cChanged(&cModel, &QAbstractItemModel::dataChanged);
+    cModel.Clear();
+    cModel.SetProgramUtf8(true);
+    // A lone byte of a character the lexer cut apart shows as the replacement character.
+    cModel.Add("   Error in line 3: Illegal character \xc3 in X10.\xc3\x84"
+               "5 ignored.");
+    cModel.Flush();
+    EXPECT_EQ(cModel.data(cModel.index(0)).toString(),
+              QString::fromUtf8("   Error in line 3: Illegal character \ufffd in X10.Ä5 ignored."));
+    cModel.SetProgramUtf8(false); // the rows shown are told to read again
+    EXPECT_EQ(cChanged.count(), 1);
+}

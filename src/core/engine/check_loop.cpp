@@ -46,6 +46,12 @@ int AxisSlot(int iAxis) {
 
 // ---- Entry points ----
 
+void ApplyConvertMode(SCheckOptions& sOptions) {
+    sOptions.bPlot = false;
+    sOptions.bLabels = false;
+    sOptions.bCheckDangerousRapids = false;
+}
+
 bool CheckProgram(TACheckAndOutput& cEngine, TSequSource& cSource, const SCheckOptions& sOptions) {
     if (cEngine.OutputRules().bNMandatory)
         cEngine.SetAutoLineNumbers(true);

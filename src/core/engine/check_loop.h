@@ -37,6 +37,11 @@ struct SCheckOptions {
     std::optional<BAxisSettings> sBAxis;
 };
 
+// A conversion's product is the converted program: it neither plots, labels nor looks for
+// dangerous rapids, whatever the options asked. The window and the console both apply this to
+// a conversion's options, and the window shows its boxes so.
+void ApplyConvertMode(SCheckOptions& sOptions);
+
 // Checks the program of cSource (rewound first; its name names the program) on an engine
 // built for the output dialect, which numbers lines itself where that dialect demands N words.
 // True when no counted error was found and the finishing step succeeded.

@@ -321,6 +321,9 @@ void TGLPlot::SetAutoRedraw(bool bOn) {
 
 EReplayEnd TGLPlot::GLRegen(TGLEntitySink& cSink) {
     CloseDisplayList();
+    // Extents gathered under an earlier view (before a pan, a zoom about the pointer or a turn)
+    // no longer describe the picture: "All" would fit where the drawing was, not where it is.
+    cView.ResetExtents();
     cListStarts.assign(1, 0);
     bFirstListRegenerated = true;
     return Replay(cGLEntities.Bytes(), cSink, sRegenReplay);

@@ -106,7 +106,8 @@ public:
     // ---- Replay ----
 
     // Closes an open display list and makes list 1 of the whole GL entity list, replayed into
-    // cSink from the regeneration defaults; every vertex widens the extents.
+    // cSink from the regeneration defaults; the extents start empty and every vertex widens
+    // them, so they are those of the drawing under the present view.
     EReplayEnd GLRegen(TGLEntitySink& cSink);
     // The "TW" texts, for the overlay.
     EReplayEnd ReplayNonGLEntities(TNonGLEntitySink& cSink);

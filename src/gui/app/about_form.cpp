@@ -56,7 +56,7 @@ TVarnetAboutFrm::TVarnetAboutFrm(QWidget* pParent) : QDialog(pParent) {
     pTitle->setFont(cTitleFont);
 
     auto* pFigures = new QFormLayout;
-    pFigures->addRow(QStringLiteral("Physical Memory Available to Windows:"),
+    pFigures->addRow(QStringLiteral("Physical memory:"),
                      new QLabel(FormatKilobytes(sMemory.iTotalKB)));
     pFigures->addRow(QStringLiteral("Memory in Use:"),
                      new QLabel(QString::number(sMemory.iLoadPercent) + QStringLiteral(" %")));

@@ -4,6 +4,7 @@
 #include "message_delegate.h"
 #include "platform/message_list_model.h"
 #include "platform/qt_platform.h"
+#include "platform/widget_helpers.h"
 #include "plot/b_axis_settings_form.h"
 #include "plot/stock_edit_form.h"
 #include "program_editor.h"
@@ -13,6 +14,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -21,7 +26,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextBlock>
 #include <QVBoxLayout>
 #include <exception>
 #include <optional>
@@ -46,13 +50,6 @@ QCheckBox* NewCheckBox(const char* pCaption, const char* pName, bool bTicked) {
     return pBox;
 }
 
-QPushButton* NewButton(const char* pCaption, const char* pName) {
-    auto* pButton = new QPushButton(QString::fromLatin1(pCaption));
-    pButton->setObjectName(QString::fromLatin1(pName));
-    pButton->setAutoDefault(false);
-    return pButton;
-}
-
 QString CaptionPrefix(ECheckMode eMode) {
     switch (eMode) {
     case ECheckMode::Convert:
@@ -75,15 +72,14 @@ QString BusyText(ECheckMode eMode) {
     }
 }
 
-// Selects the whole line and scrolls it into the middle of the view, with its neighbours.
-void SelectEditorLine(TProgramEditor& cEditor, int iLine) {
-    const QTextBlock cBlock = cEditor.document()->findBlockByNumber(iLine - 1);
-    if (!cBlock.isValid())
-        return;
-    QTextCursor cCursor(cBlock);
-    cCursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cEditor.setTextCursor(cCursor);
-    cEditor.centerCursor();
+// "3 errors, 1 warning": what a grader looks at first. Every run has its infos, which say
+// nothing about the program's state.
+QString CountsText(const SMessageCounts& sCounts) {
+    const auto fnCount = [](int iCount, const char* pOne, const char* pMany) {
+        return QStringLiteral("%1 %2").arg(iCount).arg(QLatin1String(iCount == 1 ? pOne : pMany));
+    };
+    return fnCount(sCounts.iErrors, "error", "errors") + QStringLiteral(", ") +
+           fnCount(sCounts.iWarnings, "warning", "warnings");
 }
 
 } // namespace
@@ -101,8 +97,8 @@ TNCCheckF1::TNCCheckF1(QWidget* pParent)
 TNCCheckF1::~TNCCheckF1() = default;
 
 void TNCCheckF1::CreateControls() {
-    btnStart = NewButton("Start Checking", "btnStart");
-    btnExit = NewButton("Close", "btnExit");
+    btnStart = NewButton(QStringLiteral("Start Checking"), QStringLiteral("btnStart"));
+    btnExit = NewButton(QStringLiteral("Close"), QStringLiteral("btnExit"));
     chkbxPlot = NewCheckBox("Plot while checking", "chkbxPlot", true);
     chkbxLables = NewCheckBox("Include lables in plot", "chkbxLables", false);
     chkbx4thAxis = NewCheckBox("4th Axis movements allowed", "chkbx4thAxis", false);
@@ -139,14 +135,20 @@ void TNCCheckF1::CreateControls() {
     pOptions->addWidget(chkbxCheckRapidDangerous, 0, 1);
     pOptions->addWidget(chkbxReportFile, 1, 1);
     pOptions->addWidget(chkbcDXFOut, 2, 1);
+    pOptions->setRowStretch(3, 1); // the boxes stay together at the top
     auto* pButtons = new QVBoxLayout;
     pButtons->addWidget(btnStart);
     pButtons->addWidget(btnExit);
     pButtons->addStretch(1);
+    // The output format goes below the input format: convert mode then takes a little of the
+    // list's height rather than widening the window beside the plot window.
+    auto* pFormats = new QVBoxLayout;
+    pFormats->addWidget(grpInputFormat);
+    pFormats->addWidget(grpOutputFormat);
+    pFormats->addStretch(1);
     auto* pTop = new QHBoxLayout;
     pTop->addLayout(pOptions);
-    pTop->addWidget(grpInputFormat);
-    pTop->addWidget(grpOutputFormat);
+    pTop->addLayout(pFormats);
     pTop->addStretch(1);
     pTop->addLayout(pButtons);
     auto* pLayout = new QVBoxLayout(this);
@@ -158,7 +160,8 @@ void TNCCheckF1::CreateControls() {
     connect(btnExit, &QPushButton::clicked, this, &QWidget::close);
     connect(chkbxPlot, &QCheckBox::toggled, chkbxLables, &QWidget::setEnabled);
     connect(chkbx4thAxis, &QCheckBox::toggled, this, &TNCCheckF1::RefuseUnplottable4thAxis);
-    connect(lbxErrorList, &QListView::doubleClicked, this, &TNCCheckF1::SelectMessageLine);
+    // Activated: a double click, or Return on the selected message.
+    connect(lbxErrorList, &QListView::activated, this, &TNCCheckF1::SelectMessageLine);
 }
 
 QGroupBox* TNCCheckF1::CreateControllerGroup(const QString& sCaption, const QString& sName,
@@ -187,6 +190,12 @@ void TNCCheckF1::ConnectPlot(TGLPlot* pRunPlot, const TStockEditForm* pStockForm
 
 void TNCCheckF1::SetMode(ECheckMode eNewMode) {
     pMessageList->Clear();
+    // Convert mode clears the dangerous-G00 box for its own runs only: the other modes find the
+    // tick the user gave it.
+    if (eMode == ECheckMode::Convert && eNewMode != ECheckMode::Convert)
+        chkbxCheckRapidDangerous->setChecked(bRapidCheckChoice);
+    else if (eMode != ECheckMode::Convert && eNewMode == ECheckMode::Convert)
+        bRapidCheckChoice = chkbxCheckRapidDangerous->isChecked();
     eMode = eNewMode;
     grpOutputFormat->setVisible(eMode == ECheckMode::Convert);
 }
@@ -243,6 +252,13 @@ void TNCCheckF1::RefuseUnplottable4thAxis(bool bTicked) {
 
 // ---- Sources ----
 
+void TNCCheckF1::RenameEditorSource(const QString& sName) {
+    if (eSourceKind != ECheckSource::Editor)
+        return;
+    sSourceName = FromQString(sName);
+    CaptionAfterSource();
+}
+
 void TNCCheckF1::SetEditorSource(const QString& sName, TProgramEditor* pSourceEditor) {
     ReleaseSource();
     pEditor = pSourceEditor;
@@ -283,12 +299,16 @@ void TNCCheckF1::ShowCheckWindow() {
         close();
         return;
     }
-    setWindowTitle(CaptionPrefix(eMode) + ToQString(ExtractFileName(sSourceName)));
+    CaptionAfterSource();
     lblStatus->clear();
     chkbx4thAxis->setChecked(!pBAxis->Settings().IgnoresBAxis());
     show();
     raise();
     activateWindow();
+}
+
+void TNCCheckF1::CaptionAfterSource() {
+    setWindowTitle(CaptionPrefix(eMode) + ToQString(ExtractFileName(sSourceName)));
 }
 
 // ---- The run ----
@@ -302,17 +322,22 @@ void TNCCheckF1::StartRun() {
     }
     pPlot->GLClear();
     std::string sConvertedFile; // empty: nothing is written
-    if (eMode == ECheckMode::Convert) {
-        if (!AskSaveFileName(sConvertedFile, SaveDialog1, "Select file to write to", kConvertFilter,
-                             "nc", {}))
-            return;
-        chkbxPlot->setChecked(false);
-    }
-    const QButtonGroup* pOutputItems =
-        eMode == ECheckMode::Convert ? rgrpOutputFormat : rgrpInputFormat;
-    auto pEngine =
-        std::make_unique<TACheckAndOutput>(pMessageList, pPlot, pOutputItems->checkedId());
+    if (eMode == ECheckMode::Convert && !AskConvertedFile(sConvertedFile))
+        return;
+    const std::optional<std::string> sFailure = Run(OptionsFromControls(sConvertedFile));
+    // A run that broke off says so: its messages alone would read like a finished check.
+    if (sFailure)
+        ShowErrorBox(*sFailure);
+}
 
+bool TNCCheckF1::AskConvertedFile(std::string& sPath) {
+    if (!AskSaveFileName(sPath, SaveDialog1, "Select file to write to", kConvertFilter, "nc", {}))
+        return false;
+    chkbxPlot->setChecked(false);
+    return true;
+}
+
+SCheckOptions TNCCheckF1::OptionsFromControls(const std::string& sConvertedFile) const {
     SCheckOptions sOptions;
     sOptions.iInputType = rgrpInputFormat->checkedId();
     sOptions.sConvertedFile = sConvertedFile;
@@ -322,14 +347,27 @@ void TNCCheckF1::StartRun() {
     sOptions.bCheckDangerousRapids = chkbxCheckRapidDangerous->isChecked();
     sOptions.bReportFile = chkbxReportFile->isChecked();
     sOptions.bDXFFile = chkbcDXFOut->isChecked();
+    sOptions.sBAxis = pBAxis->Settings();
+    if (eMode == ECheckMode::Convert)
+        ApplyConvertMode(sOptions);
+    return sOptions;
+}
 
+std::optional<std::string> TNCCheckF1::Run(const SCheckOptions& sOptions) {
+    const QButtonGroup* pOutputItems =
+        eMode == ECheckMode::Convert ? rgrpOutputFormat : rgrpInputFormat;
+    auto pEngine =
+        std::make_unique<TACheckAndOutput>(pMessageList, pPlot, pOutputItems->checkedId());
     bBusy = true;
     lblStatus->setText(BusyText(eMode));
-    sOptions.sBAxis = pBAxis->Settings();
+    const QDateTime cStarted = QDateTime::currentDateTime();
+    // The drawing is named after the program as it was called when the run began.
+    const std::string sDXFFile = ReplaceFileExtension(sSourceName, ".dxf");
     std::optional<std::string> sFailure;
     try {
         PrepareLineSource();
         pMessageList->Clear();
+        pMessageList->SetProgramUtf8(ProgramIsUtf8());
         btnStart->setEnabled(false);
         CheckProgram(*pEngine, *pLineSource, sOptions);
     } catch (const std::exception& cError) {
@@ -339,9 +377,29 @@ void TNCCheckF1::StartRun() {
     }
     bPlotShowsEditor = sOptions.bPlot && eSourceKind == ECheckSource::Editor;
     EndRun(std::move(pEngine), sOptions.bPlot);
-    // A run that broke off says so: its messages alone would read like a finished check.
-    if (sFailure)
-        ShowErrorBox(*sFailure);
+    if (!sFailure)
+        TellWrittenFiles(sOptions, sDXFFile, cStarted);
+    return sFailure;
+}
+
+// A file counts as written when this run left it there: one from before that was not written
+// over (writing could not begin) keeps its older time.
+void TNCCheckF1::TellWrittenFiles(const SCheckOptions& sOptions, const std::string& sDXFFile,
+                                  const QDateTime& cStarted) {
+    const auto fnWritten = [&](const std::string& sPath) {
+        const QFileInfo cFile(ToQString(sPath));
+        return cFile.exists() && cFile.lastModified() >= cStarted.addSecs(-1);
+    };
+    QStringList cTexts;
+    if (!sOptions.sConvertedFile.empty() && fnWritten(sOptions.sConvertedFile))
+        cTexts << QStringLiteral("Converted program written to %1")
+                      .arg(QDir::toNativeSeparators(ToQString(sOptions.sConvertedFile)));
+    if (sOptions.bDXFFile && fnWritten(sDXFFile))
+        cTexts << QStringLiteral("DXF drawing written to %1")
+                      .arg(QDir::toNativeSeparators(
+                          QFileInfo(ToQString(sDXFFile)).absoluteFilePath()));
+    if (!cTexts.isEmpty())
+        Q_EMIT FilesWritten(cTexts.join(QStringLiteral("; ")));
 }
 
 // The check rewinds its source, so a file needs nothing here; the editor's text is copied anew
@@ -357,11 +415,21 @@ void TNCCheckF1::PrepareLineSource() {
     pLineSource = std::make_unique<TSequStream>(*pMemoryStream, sSourceName, bOpened);
 }
 
+// As the editor reads the program: its own text as it was loaded, a file as it would be opened.
+bool TNCCheckF1::ProgramIsUtf8() const {
+    if (eSourceKind == ECheckSource::Editor)
+        return pEditor->Utf8();
+    QFile cFile(ToQString(sSourceName));
+    return cFile.open(QIODevice::ReadOnly) && IsUtf8Program(cFile.readAll());
+}
+
 void TNCCheckF1::EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted) {
     btnStart->setEnabled(true);
     if (bPlotted)
         pPlot->Show();
     bBusy = false;
+    // Counted by the engine, so that a list that keeps only some messages still adds up.
+    const SMessageCounts sCounts = pEngine->Reporter().Counts();
     pEngine.reset();
     // The run's last messages are listed now, not when the list's next announcement is due.
     pMessageList->Flush();
@@ -370,9 +438,9 @@ void TNCCheckF1::EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted
     if (bDisplayStock)
         DrawStock(*pPlot, pStock->Stock(), kStockColour, kStockLineStyle);
     pPlot->ReleaseUnusedMemory();
-    lblStatus->clear();
+    lblStatus->setText(CountsText(sCounts));
     Platform().Beep();
-    Q_EMIT RunFinished();
+    Q_EMIT RunFinished(bPlotted);
 }
 
 void TNCCheckF1::closeEvent(QCloseEvent* pEvent) {
@@ -386,9 +454,11 @@ void TNCCheckF1::closeEvent(QCloseEvent* pEvent) {
 }
 
 void TNCCheckF1::SelectMessageLine(const QModelIndex& cIndex) {
-    if (eSourceKind != ECheckSource::Editor)
-        return;
     const std::optional<SMessageTag> sTag = ReadMessageTag(pMessageList->Line(cIndex.row()));
-    if (sTag && sTag->iLine > 0)
-        SelectEditorLine(*pEditor, sTag->iLine);
+    if (!sTag || sTag->iLine <= 0)
+        return;
+    if (eSourceKind == ECheckSource::Editor)
+        pEditor->SelectLine(sTag->iLine);
+    else if (eSourceKind == ECheckSource::File)
+        Q_EMIT FileLineWanted(ToQString(sSourceName), sTag->iLine);
 }

@@ -9,10 +9,12 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QButtonGroup;
 class QCheckBox;
+class QDateTime;
 class QGroupBox;
 class QLabel;
 class QListView;
@@ -27,6 +29,7 @@ class TMessageListModel;
 class TProgramEditor;
 class TSequSource;
 class TStockEditForm;
+struct SCheckOptions;
 
 enum class ECheckMode { Check, Convert, ErrorList, DXF };
 enum class ECheckSource { None, File, Editor };
@@ -55,6 +58,9 @@ public:
     void SetDisplayStock(bool bDisplay) { bDisplayStock = bDisplay; }
     TMessageList* GetErrorList();
     void ReleaseSource();
+    // The editor's program has a new name (New, Open, Save As): the report, the drawing and the
+    // caption follow it.
+    void RenameEditorSource(const QString& sName);
     // Captions the window after its source and brings it to the front, also when it is open
     // already; without a source a box says so and the window is closed.
     void ShowCheckWindow();
@@ -73,7 +79,12 @@ public:
     bool PlotShowsEditor() const { return bPlotShowsEditor; }
 
 Q_SIGNALS:
-    void RunFinished();
+    // After every run, bPlotted when it drew into the plot.
+    void RunFinished(bool bPlotted);
+    // What the last run wrote: the converted program, the DXF drawing.
+    void FilesWritten(const QString& sText);
+    // A message of a file source was chosen: its line, which only an editor can show.
+    void FileLineWanted(const QString& sPath, int iLine);
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -87,8 +98,18 @@ private:
     void SetStartButton(const QString& sCaption);
     void SetMode(ECheckMode eNewMode);
     void RefuseUnplottable4thAxis(bool bTicked);
+    void CaptionAfterSource();
 
+    // ---- One run, by job ----
+    // The output file of a conversion; false when the user cancels.
+    bool AskConvertedFile(std::string& sPath);
+    SCheckOptions OptionsFromControls(const std::string& sConvertedFile) const;
+    // The check itself; the text of an exception that ended it, if one did.
+    std::optional<std::string> Run(const SCheckOptions& sOptions);
+    void TellWrittenFiles(const SCheckOptions& sOptions, const std::string& sDXFFile,
+                          const QDateTime& cStarted);
     void PrepareLineSource();
+    bool ProgramIsUtf8() const;
     // The end of every run, also of one that an exception ended.
     void EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted);
     void SelectMessageLine(const QModelIndex& cIndex);
@@ -106,6 +127,7 @@ private:
     std::unique_ptr<TSequSource> pLineSource;
     bool bDisplayStock = false;
     bool bBusy = false;
+    bool bRapidCheckChoice = true; // the dangerous-G00 tick that convert mode set aside
     bool bPlotShowsEditor = false;
 
     QPushButton* btnStart;

@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -32,7 +34,9 @@
 #include <QVBoxLayout>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,6 +53,20 @@ QAction* NewAction(QObject* pOwner, const QString& sCaption, const QString& sHin
     pAction->setStatusTip(sHint);
     pAction->setShortcut(cShortcut);
     return pAction;
+}
+
+// The desktop's keys for a standard command, and the ones users of other desktops know for it:
+// a desktop without a binding of its own (a bare X session) leaves Save As keyless otherwise.
+QList<QKeySequence> KeysOf(QKeySequence::StandardKey eKey, const QList<QKeySequence>& cUsual) {
+    QList<QKeySequence> cKeys = QKeySequence::keyBindings(eKey);
+    for (const QKeySequence& cKey : cUsual)
+        if (!cKeys.contains(cKey))
+            cKeys << cKey;
+    return cKeys;
+}
+
+QString ErrnoText(int iError) {
+    return QString::fromLocal8Bit(std::strerror(iError));
 }
 
 // A command whose window arrives with a later part of the program: present, not yet usable.
@@ -95,12 +113,25 @@ TMainForm::TMainForm(QWidget* pParent)
     connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, this, &TMainForm::ShowCaretPosition);
     connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, this,
             &TMainForm::UpdatePlotHighlight);
-    connect(pNCCheckF1, &TNCCheckF1::RunFinished, this, &TMainForm::UpdatePlotHighlight);
+    connect(pNCCheckF1, &TNCCheckF1::RunFinished, this, [this](bool bPlotted) {
+        if (bPlotted)
+            pGLVyra->FitAfterCheck();
+        UpdatePlotHighlight();
+    });
+    connect(pNCCheckF1, &TNCCheckF1::FilesWritten, this,
+            [this](const QString& sText) { statusBar()->showMessage(sText); });
+    connect(pNCCheckF1, &TNCCheckF1::FileLineWanted, this, &TMainForm::ShowFileLine);
+    for (QWidget* pWindow : std::initializer_list<QWidget*>{pNCCheckF1, pGLVyra})
+        pWindow->installEventFilter(this);
     connect(this, &TMainForm::PlotHighlightLineChanged, pGLVyra, &TGLVyra::HighlightSourceLine);
     connect(RichEdit1, &QPlainTextEdit::undoAvailable, actUndo, &QAction::setEnabled);
+    connect(RichEdit1, &QPlainTextEdit::redoAvailable, actRedo, &QAction::setEnabled);
+    connect(RichEdit1->document(), &QTextDocument::modificationChanged, this,
+            &QWidget::setWindowModified);
     connect(RichEdit1, &QPlainTextEdit::copyAvailable, actCut, &QAction::setEnabled);
     connect(RichEdit1, &QPlainTextEdit::copyAvailable, actCopy, &QAction::setEnabled);
     actUndo->setEnabled(false);
+    actRedo->setEnabled(false);
     actCut->setEnabled(false);
     actCopy->setEnabled(false);
 
@@ -123,21 +154,26 @@ void TMainForm::CreateActions() {
     actNew = NewAction(this, tr("&New"), tr("Create a new file"), QKeySequence::New);
     actOpen = NewAction(this, tr("&Open..."), tr("Open an existing file"), QKeySequence::Open);
     actSave = NewAction(this, tr("&Save"), tr("Save current file"), QKeySequence::Save);
-    actSaveAs = NewAction(this, tr("Save &As..."), tr("Save current file under a new name"),
-                          QKeySequence::SaveAs);
+    actSaveAs = NewAction(this, tr("Save &As..."), tr("Save current file under a new name"));
+    actSaveAs->setShortcuts(KeysOf(QKeySequence::SaveAs, {QKeySequence(tr("Ctrl+Shift+S"))}));
     actExportDXF = NewAction(this, tr("Export to &DXF..."));
     actPrint = NewAction(this, tr("&Print"), tr("Print current file"), QKeySequence::Print);
     actExit = NewAction(this, tr("E&xit"), tr("Exit this application"), QKeySequence::Quit);
     actUndo = NewAction(this, tr("&Undo"), tr("Undo the last action"), QKeySequence::Undo);
+    actRedo = NewAction(this, tr("&Redo"), tr("Redo the last action undone"));
+    actRedo->setShortcuts(
+        KeysOf(QKeySequence::Redo, {QKeySequence(tr("Ctrl+Shift+Z")), QKeySequence(tr("Ctrl+Y"))}));
     actCut = NewAction(this, tr("Cu&t"), tr("Delete selected item"), QKeySequence::Cut);
     actCopy =
         NewAction(this, tr("&Copy"), tr("Copy selected item to clipboard"), QKeySequence::Copy);
     actPaste =
         NewAction(this, tr("&Paste"), tr("Paste contents of clipboard"), QKeySequence::Paste);
+    actSelectAll =
+        NewAction(this, tr("Select &All"), tr("Select the whole program"), QKeySequence::SelectAll);
     actFind = NewAction(this, tr("&Find ..."), {}, QKeySequence::Find);
     actReplace = NewAction(this, tr("Find && &Replace ..."), {}, QKeySequence(tr("Ctrl+H")));
     actFindAgain = NewAction(this, tr("Find &Next"), {}, QKeySequence::FindNext);
-    actTransformation = NewAction(this, tr("&Transformation..."));
+    actTransformation = PendingAction(this, tr("&Transformation..."));
     actCheckAndDraw = NewAction(this, tr("&Check and Draw..."));
     actCheckFile = NewAction(this, tr("Check and Draw Fi&le..."));
     actCompare = PendingAction(this, tr("C&ompare two files graphically"));
@@ -183,6 +219,11 @@ void TMainForm::CreateActions() {
     connect(actPrint, &QAction::triggered, this, &TMainForm::FilePrint);
     connect(actExit, &QAction::triggered, this, &QWidget::close);
     connect(actUndo, &QAction::triggered, RichEdit1, &QPlainTextEdit::undo);
+    connect(actRedo, &QAction::triggered, RichEdit1, &QPlainTextEdit::redo);
+    connect(actSelectAll, &QAction::triggered, RichEdit1, [this] {
+        RichEdit1->FinishLoading();
+        RichEdit1->selectAll();
+    });
     connect(actCut, &QAction::triggered, RichEdit1, &QPlainTextEdit::cut);
     connect(actCopy, &QAction::triggered, RichEdit1, &QPlainTextEdit::copy);
     connect(actPaste, &QAction::triggered, RichEdit1, &QPlainTextEdit::paste);
@@ -219,9 +260,9 @@ void TMainForm::CreateMenus() {
     pFile->addAction(actExit);
 
     QMenu* pEdit = menuBar()->addMenu(tr("&Edit"));
-    pEdit->addAction(actUndo);
+    pEdit->addActions({actUndo, actRedo});
     pEdit->addSeparator();
-    pEdit->addActions({actCut, actCopy, actPaste});
+    pEdit->addActions({actCut, actCopy, actPaste, actSelectAll});
     pEdit->addSeparator();
     pEdit->addActions({actFind, actReplace, actFindAgain});
     pEdit->addSeparator();
@@ -287,8 +328,10 @@ void TMainForm::CreateSpeedBar() {
 
 void TMainForm::SetCurrentFileName(const QString& sName) {
     sCurrentFileName = sName;
+    // [*]: Qt shows a mark there while the program has unsaved changes.
     setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" - ") +
-                   QFileInfo(sName).fileName());
+                   QFileInfo(sName).fileName() + QStringLiteral("[*]"));
+    pNCCheckF1->RenameEditorSource(sName);
 }
 
 bool TMainForm::DisplayStock() const {
@@ -330,9 +373,11 @@ void TMainForm::FileOpen() {
 
 bool TMainForm::OpenProgram(const QString& sPath) {
     QFile cFile(sPath);
-    if (QFileInfo(sPath).isDir() || !cFile.open(QIODevice::ReadOnly)) {
+    const bool bFolder = QFileInfo(sPath).isDir();
+    if (bFolder || !cFile.open(QIODevice::ReadOnly)) {
+        const QString sReason = bFolder ? ErrnoText(EISDIR) : cFile.errorString();
         ShowErrorBox(FromQString(QStringLiteral("Cannot open file \"%1\". %2")
-                                     .arg(QDir::toNativeSeparators(sPath), cFile.errorString())));
+                                     .arg(QDir::toNativeSeparators(sPath), sReason)));
         return false;
     }
     const QByteArray cBytes = cFile.readAll();
@@ -374,19 +419,23 @@ bool TMainForm::FileSaveAs() {
 // device is written in place rather than replaced by a file.
 bool TMainForm::WriteProgram(const QString& sPath) {
     const QString sShown = QDir::toNativeSeparators(sPath);
+    errno = 0;
     std::unique_ptr<TFileStream> pFile = TFileStream::CreateForWriting(FromQString(sPath));
+    // Taken at once: looking at the path again would set errno anew.
+    const int iCreateError = errno;
     if (!pFile) {
-        const QString sReason = QFileInfo(sPath).isDir()
-                                    ? tr("It is a folder.")
-                                    : QString::fromLocal8Bit(std::strerror(errno));
-        ShowErrorBox(
-            FromQString(QStringLiteral("Cannot create file \"%1\". %2").arg(sShown, sReason)));
+        const int iError = QFileInfo(sPath).isDir() ? EISDIR : iCreateError;
+        ShowErrorBox(FromQString(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(sShown, ErrnoText(iError))));
         return false;
     }
     const QByteArray cBytes = RichEdit1->SaveText();
-    if (pFile->Write(cBytes.constData(), cBytes.size()) != cBytes.size() || !pFile->Commit()) {
-        ShowErrorBox(FromQString(QStringLiteral("Error writing file \"%1\". %2")
-                                     .arg(sShown, QString::fromLocal8Bit(std::strerror(errno)))));
+    const bool bWritten =
+        pFile->Write(cBytes.constData(), cBytes.size()) == cBytes.size() && pFile->Commit();
+    const int iWriteError = errno;
+    if (!bWritten) {
+        ShowErrorBox(FromQString(
+            QStringLiteral("Error writing file \"%1\". %2").arg(sShown, ErrnoText(iWriteError))));
         return false;
     }
     return true;
@@ -483,9 +532,37 @@ void TMainForm::ShowHelp() {
                      "the program.");
         return;
     }
-    // Without a desktop browser the page is shown in a viewer of our own.
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(sPage)))
+    OpenWithDesktop(sPage);
+}
+
+// The desktop's opener tells by its exit code whether a browser took the page; without one
+// the page is shown in a viewer of our own, and the status bar says why.
+void TMainForm::OpenWithDesktop(const QString& sPage) {
+    const auto fnOwnViewer = [this, sPage] {
         ShowHelpViewer(sPage);
+        statusBar()->showMessage(
+            tr("No browser could open the help page: it is shown in Varnet's own viewer."));
+    };
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    auto* pOpener = new QProcess(this);
+    connect(pOpener, &QProcess::finished, this,
+            [pOpener, fnOwnViewer](int iExitCode, QProcess::ExitStatus eStatus) {
+                if (eStatus != QProcess::NormalExit || iExitCode != 0)
+                    fnOwnViewer();
+                pOpener->deleteLater();
+            });
+    connect(pOpener, &QProcess::errorOccurred, this,
+            [pOpener, fnOwnViewer](QProcess::ProcessError eError) {
+                if (eError != QProcess::FailedToStart)
+                    return;
+                fnOwnViewer();
+                pOpener->deleteLater();
+            });
+    pOpener->start(QStringLiteral("xdg-open"), {sPage});
+#else
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(sPage)))
+        fnOwnViewer();
+#endif
 }
 
 void TMainForm::ShowHelpViewer(const QString& sPage) {
@@ -553,6 +630,17 @@ void TMainForm::CheckAndDrawFile() {
     pNCCheckF1->ShowCheckWindow();
 }
 
+void TMainForm::ShowFileLine(const QString& sPath, int iLine) {
+    const QString sFull = QFileInfo(sPath).absoluteFilePath();
+    if (sCurrentFileName != sFull) {
+        if (!AskToSaveChanges() || !OpenProgram(sFull))
+            return;
+    }
+    RichEdit1->SelectLine(iLine);
+    activateWindow();
+    RichEdit1->setFocus();
+}
+
 void TMainForm::UpdatePlotHighlight() {
     const int iLine = pNCCheckF1->PlotShowsEditor() ? RichEdit1->CaretLine() : 0;
     if (iLine == iPlotHighlightLine)
@@ -573,9 +661,41 @@ void TMainForm::closeEvent(QCloseEvent* pEvent) {
         pEvent->ignore();
 }
 
+void TMainForm::showEvent(QShowEvent* pEvent) {
+    if (!bPlaced) {
+        bPlaced = true;
+        PlaceWindow(*this, Places().cEditor);
+    }
+    QMainWindow::showEvent(pEvent);
+}
+
+SWindowPlaces TMainForm::Places() const {
+    const int iDecoration = frameGeometry().width() - geometry().width();
+    return WindowPlaces(screen()->availableGeometry(),
+                        pNCCheckF1->minimumSizeHint().width() + iDecoration);
+}
+
+// The check and plot windows are placed when first shown, beside the editor as it stands then.
+bool TMainForm::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::Show) {
+        if (pWatched == pNCCheckF1 && !std::exchange(bCheckWindowPlaced, true))
+            PlaceWindow(*pNCCheckF1, Places().cCheck, this);
+        else if (pWatched == pGLVyra && !std::exchange(bPlotWindowPlaced, true))
+            PlaceWindow(*pGLVyra, Places().cPlot, this);
+    }
+    return QMainWindow::eventFilter(pWatched, pEvent);
+}
+
 void TMainForm::changeEvent(QEvent* pEvent) {
     // Coming back to the window puts the typing straight into the program.
-    if (pEvent->type() == QEvent::ActivationChange && isActiveWindow())
+    if (pEvent->type() == QEvent::ActivationChange && isActiveWindow()) {
         RichEdit1->setFocus();
+        // The first placing could not know the window manager's frame; active, the window has
+        // it, and is placed again so that its title bar is on the screen.
+        if (!bFramePlaced && frameGeometry() != geometry()) {
+            bFramePlaced = true;
+            PlaceWindow(*this, Places().cEditor);
+        }
+    }
     QMainWindow::changeEvent(pEvent);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "util/platform.h"
+#include "window_placement.h"
 
 #include <QMainWindow>
 
@@ -68,6 +69,8 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     void CreateActions();
@@ -76,7 +79,12 @@ private:
     void ShowCaretPosition();
     bool WriteProgram(const QString& sPath);
     void SetTemplateFileName();
+    void OpenWithDesktop(const QString& sPage);
     void ShowHelpViewer(const QString& sPage);
+    // A message of a checked file was chosen: the file into the editor (asking to save what is
+    // there first), then its line.
+    void ShowFileLine(const QString& sPath, int iLine);
+    SWindowPlaces Places() const;
     bool CheckWindowFree();
     // Hands the editor's program to the check window in the mode fnSetMode sets, and shows it.
     void CheckEditorProgram(void (TNCCheckF1::*fnSetMode)());
@@ -94,6 +102,10 @@ private:
     QString sCurrentFileName;
     QString sTemplateFileName;
     int iPlotHighlightLine = 0;
+    bool bPlaced = false;
+    bool bFramePlaced = false;
+    bool bCheckWindowPlaced = false;
+    bool bPlotWindowPlaced = false;
     SFileDialog OpenDialog;
     SFileDialog SaveDialog;
     SFileDialog TemplateDialog;
@@ -106,6 +118,8 @@ private:
     QAction* actPrint;
     QAction* actExit;
     QAction* actUndo;
+    QAction* actRedo;
+    QAction* actSelectAll;
     QAction* actCut;
     QAction* actCopy;
     QAction* actPaste;

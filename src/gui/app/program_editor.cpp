@@ -1,6 +1,7 @@
 #include "app/program_editor.h"
 
 #include "app/gcode_highlighting.h"
+#include "platform/qt_platform.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBasicTimer>
@@ -30,6 +31,25 @@ constexpr int kSliceLines = 500;
 constexpr qint64 kTurnMs = 8;
 // The view hears of the growing text this often: each time costs the scroll bar a repaint.
 constexpr qint64 kViewMs = 100;
+
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xef\xbb\xbf");
+
+// Each line end of a UTF-8 text a '\n', in place.
+void UnifyLineEnds(QString& sText) {
+    char16_t* pText = reinterpret_cast<char16_t*>(sText.data());
+    const qsizetype iCount = sText.size();
+    qsizetype iOut = 0;
+    for (qsizetype i = 0; i < iCount; ++i) {
+        if (pText[i] == u'\r') {
+            if (i + 1 < iCount && pText[i + 1] == u'\n')
+                ++i;
+            pText[iOut++] = u'\n';
+        } else {
+            pText[iOut++] = pText[i];
+        }
+    }
+    sText.truncate(iOut);
+}
 
 // Each byte becomes the Latin-1 character of that code, and each line end a '\n'. One pass:
 // QString::replace with a shorter text is far too slow for a million line ends.
@@ -61,6 +81,12 @@ qsizetype LineEndAfter(QStringView sText, qsizetype iFrom, int iLines) {
             return sText.size();
     }
     return iEnd;
+}
+
+// The document's raw text back to UTF-8, its paragraph separators (the line ends) as CR LF.
+QByteArray Utf8FromText(QString sRaw) {
+    sRaw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return sRaw.toUtf8();
 }
 
 // The document's raw text back to bytes, its paragraph separators (the line ends) as CR LF.
@@ -250,7 +276,16 @@ TProgramEditor::TProgramEditor(QWidget* pParent)
 }
 
 void TProgramEditor::LoadText(const QByteArray& cBytes) {
-    pLoader->Load(TextFromBytes(cBytes));
+    bUtf8 = IsUtf8Program(cBytes);
+    // Qt drops a byte order mark when it decodes; the file keeps it.
+    bUtf8Mark = bUtf8 && cBytes.startsWith(kUtf8Mark);
+    if (bUtf8) {
+        QString sText = QString::fromUtf8(cBytes.sliced(bUtf8Mark ? kUtf8Mark.size() : 0));
+        UnifyLineEnds(sText);
+        pLoader->Load(std::move(sText));
+    } else {
+        pLoader->Load(TextFromBytes(cBytes));
+    }
     document()->clearUndoRedoStacks();
     document()->setModified(false);
     moveCursor(QTextCursor::Start);
@@ -267,7 +302,10 @@ void TProgramEditor::FinishLoading() {
 QByteArray TProgramEditor::SaveText() const {
     pLoader->Finish();
     // The raw text keeps every character (toPlainText would turn no-break spaces into spaces).
-    return BytesFromText(document()->toRawText());
+    if (!bUtf8)
+        return BytesFromText(document()->toRawText());
+    const QByteArray cText = Utf8FromText(document()->toRawText());
+    return bUtf8Mark ? kUtf8Mark + cText : cText;
 }
 
 int TProgramEditor::LineCount() const {
@@ -334,6 +372,17 @@ int TProgramEditor::CaretLine() const {
 
 int TProgramEditor::CaretColumn() const {
     return textCursor().positionInBlock() + 1;
+}
+
+void TProgramEditor::SelectLine(int iLine) {
+    pLoader->Finish();
+    const QTextBlock cBlock = document()->findBlockByNumber(iLine - 1);
+    if (!cBlock.isValid())
+        return;
+    QTextCursor cCursor(cBlock);
+    cCursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    setTextCursor(cCursor);
+    centerCursor();
 }
 
 void TProgramEditor::paintEvent(QPaintEvent* pEvent) {

@@ -15,8 +15,9 @@ class TProgramEditor : public QPlainTextEdit {
 public:
     explicit TProgramEditor(QWidget* pParent = nullptr);
 
-    // Replaces the text by a program's bytes, each byte one Latin-1 character; CR LF, a lone LF
-    // and a lone CR each end a line. The load cannot be undone and leaves the text unmodified.
+    // Replaces the text by a program's bytes: as UTF-8 when they are UTF-8 and not plain ASCII,
+    // else each byte one Latin-1 character (IsUtf8Program); CR LF, a lone LF and a lone CR each
+    // end a line. The load cannot be undone and leaves the text unmodified.
     // A long program's first lines are there at once and the rest follows from the event loop,
     // so that the window is live meanwhile; what the editor is asked for its whole text (saving,
     // counting, appending, Ctrl+A, Ctrl+End) waits for the rest. Edits made before the rest is
@@ -27,9 +28,11 @@ public:
     // Puts the rest of a program still coming in into the text at once, for commands that read
     // the whole text straight from the document (find, replace, print).
     void FinishLoading();
-    // The lines joined by CR LF, each character back to its byte: a CR LF file loaded and saved
-    // comes back byte for byte.
+    // The lines joined by CR LF, in the encoding the text was loaded in: a CR LF file loaded and
+    // saved comes back byte for byte.
     QByteArray SaveText() const;
+    // Whether the text was loaded from UTF-8 and is saved so; a new text is Latin-1.
+    bool Utf8() const { return bUtf8; }
 
     // The lines of the program; an empty last line after the final line end is no line.
     int LineCount() const;
@@ -41,6 +44,9 @@ public:
     // The caret's position, counted from 1.
     int CaretLine() const;
     int CaretColumn() const;
+    // Selects the whole line iLine (from 1) and scrolls it into the middle of the view, with its
+    // neighbours; a line the text does not have changes nothing.
+    void SelectLine(int iLine);
 
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
@@ -71,4 +77,6 @@ private:
     // at once, without touching a million of them.
     int iColourRevision = 0;
     bool bShowCaretPending = false;
+    bool bUtf8 = false;
+    bool bUtf8Mark = false; // the file began with a byte order mark
 };

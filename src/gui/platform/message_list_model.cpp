@@ -1,7 +1,5 @@
 #include "message_list_model.h"
 
-#include "qt_platform.h"
-
 #include <algorithm>
 
 namespace {
@@ -56,7 +54,16 @@ int TMessageListModel::rowCount(const QModelIndex& cParent) const {
 QVariant TMessageListModel::data(const QModelIndex& cIndex, int iRole) const {
     if (iRole != Qt::DisplayRole || !cIndex.isValid() || cIndex.row() >= iAnnounced)
         return {};
-    return ToQString(cLines[static_cast<std::size_t>(cIndex.row())]);
+    const std::string& sLine = cLines[static_cast<std::size_t>(cIndex.row())];
+    return bProgramUtf8 ? QString::fromUtf8(sLine) : QString::fromLatin1(sLine);
+}
+
+void TMessageListModel::SetProgramUtf8(bool bUtf8) {
+    if (bUtf8 == bProgramUtf8)
+        return;
+    bProgramUtf8 = bUtf8;
+    if (iAnnounced > 0)
+        Q_EMIT dataChanged(index(0), index(iAnnounced - 1), {Qt::DisplayRole});
 }
 
 void TMessageListModel::Flush() {

@@ -26,6 +26,9 @@ public:
 
     // Announces the lines added since the last announcement (also done from the event loop).
     void Flush();
+    // Messages quote the program: its bytes read as the editor reads that program, as UTF-8
+    // or (at first) one byte to a character.
+    void SetProgramUtf8(bool bUtf8);
 
 private:
     int FlushDelayMs() const;
@@ -34,4 +37,5 @@ private:
     int iAnnounced = 0;
     QTimer cFlushTimer;
     QElapsedTimer cSinceFlush;
+    bool bProgramUtf8 = false;
 };

@@ -16,3 +16,8 @@ void AttachNumberFormat(QLineEdit* pEdit, bool bSignAllowed, int iIntDigits, boo
         pEdit->setCursorPosition(sBox.iCaret);
     });
 }
+
+double BoxValue(const QLineEdit* pEdit, double dDefault) {
+    bool bOk = true;
+    return TextToDouble(pEdit->text().toLatin1().toStdString(), dDefault, bOk);
+}

@@ -8,3 +8,6 @@ class QLineEdit;
 // every edit the user makes in pEdit.
 void AttachNumberFormat(QLineEdit* pEdit, bool bSignAllowed, int iIntDigits, bool bPointAllowed,
                         int iDecimals);
+
+// The number in a box; dDefault when the box is empty or holds no number.
+double BoxValue(const QLineEdit* pEdit, double dDefault = 0);

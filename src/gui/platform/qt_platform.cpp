@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
+#include <algorithm>
 
 QString ToQString(const std::string& sText) {
     return QString::fromUtf8(sText.data(), static_cast<qsizetype>(sText.size()));
@@ -12,6 +13,12 @@ QString ToQString(const std::string& sText) {
 
 std::string FromQString(const QString& sText) {
     return sText.toUtf8().toStdString();
+}
+
+bool IsUtf8Program(QByteArrayView cBytes) {
+    const bool bAscii = std::all_of(cBytes.begin(), cBytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !bAscii && cBytes.isValidUtf8();
 }
 
 namespace {

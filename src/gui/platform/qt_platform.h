@@ -4,6 +4,7 @@
 
 #include "util/platform.h"
 
+#include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -13,6 +14,11 @@ class QWidget;
 // Core texts are 8-bit; paths and messages are shown as UTF-8.
 QString ToQString(const std::string& sText);
 std::string FromQString(const QString& sText);
+
+// Whether program bytes are read as UTF-8: when they are valid UTF-8 and not plain ASCII;
+// otherwise each byte is one Latin-1 character. Either way every byte survives the way back,
+// and the editor and the message list read a program alike.
+bool IsUtf8Program(QByteArrayView cBytes);
 
 // "desc|pattern;pattern|desc|pattern" as Qt name filters; patterns match in either case.
 QStringList ToQtNameFilters(const std::string& sFilter);

@@ -1,6 +1,7 @@
 #include "b_axis_settings_form.h"
 
 #include "platform/numeric_edit.h"
+#include "platform/widget_helpers.h"
 #include "util/numeric_text.h"
 #include "util/platform.h"
 
@@ -54,10 +55,8 @@ QString ThreeDecimals(double dValue) {
 }
 
 // Single precision, as the record has always been filled.
-double BoxValue(const QLineEdit* pEdit, double dDefault) {
-    bool bOk = true;
-    return static_cast<float>(
-        TextToDouble(pEdit->text().toLatin1().toStdString(), static_cast<float>(dDefault), bOk));
+double SingleBoxValue(const QLineEdit* pEdit, double dDefault) {
+    return static_cast<float>(BoxValue(pEdit, static_cast<float>(dDefault)));
 }
 
 QLineEdit* NewNumberBox(const char* pName, bool bSignAllowed) {
@@ -108,10 +107,8 @@ TBAxisSettingsFrm::TBAxisSettingsFrm(QWidget* pParent) : QDialog(pParent) {
     editPlotBStep = NewNumberBox("editPlotBStep", false);
     (new QVBoxLayout(pStep))->addWidget(editPlotBStep);
 
-    auto* btnApply = new QPushButton(QStringLiteral("Apply"));
-    btnApply->setObjectName(QStringLiteral("btnApply"));
-    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    QPushButton* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
+    QPushButton* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
     connect(btnApply, &QPushButton::clicked, this, &TBAxisSettingsFrm::Apply);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* pButtons = new QHBoxLayout;
@@ -166,8 +163,8 @@ void TBAxisSettingsFrm::Apply() {
         ShowErrorBox(kUnknownOrientation);
         sSettings.iOrientation = 0;
     }
-    sSettings.dOriginCoord1 = BoxValue(editOriginCoord1, 0);
-    sSettings.dOriginCoord2 = BoxValue(editOriginCoord2, 0);
-    sSettings.dPlotBStep = BoxValue(editPlotBStep, 0.5);
+    sSettings.dOriginCoord1 = SingleBoxValue(editOriginCoord1, 0);
+    sSettings.dOriginCoord2 = SingleBoxValue(editOriginCoord2, 0);
+    sSettings.dPlotBStep = SingleBoxValue(editPlotBStep, 0.5);
     accept();
 }

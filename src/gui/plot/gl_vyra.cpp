@@ -1,6 +1,7 @@
 #include "gl_vyra.h"
 
 #include "gl_vyra_about.h"
+#include "platform/widget_helpers.h"
 #include "plot_mouse_control.h"
 #include "plot_view_widget.h"
 #include "util/platform.h"
@@ -31,10 +32,9 @@ QAction* NewAction(QObject* pOwner, const QString& sCaption, bool bEnabled = tru
     return pAction;
 }
 
-QPushButton* NewButton(const QString& sCaption, const QString& sName) {
-    auto* pButton = new QPushButton(sCaption);
-    pButton->setObjectName(sName);
-    pButton->setAutoDefault(false);
+// The panel's buttons are as narrow as their captions and leave the keyboard to the plot.
+QPushButton* NewPanelButton(const QString& sCaption, const QString& sName) {
+    QPushButton* pButton = NewButton(sCaption, sName);
     pButton->setFocusPolicy(Qt::NoFocus);
     const int iTextWidth = pButton->fontMetrics().horizontalAdvance(sCaption);
     pButton->setFixedWidth(std::max(32, iTextWidth + 14));
@@ -84,6 +84,8 @@ TGLVyra::TGLVyra(QWidget* pParent) : QMainWindow(pParent, Qt::Window) {
     connect(pPlotView, &TPlotViewWidget::ContextFailed, this, &TGLVyra::ShowContextFailure);
     connect(pMouseControl, &TPlotMouseControl::CursorMoved, editCursorPosition,
             &QLineEdit::setText);
+    connect(pMouseControl, &TPlotMouseControl::ViewChanged, this,
+            [this] { bViewChangedByUser = true; });
     connect(pMouseControl, &TPlotMouseControl::ModeChanged, this, [this](EMouseMode eMode) {
         pMouseModes->button(static_cast<int>(eMode))->setChecked(true);
     });
@@ -119,13 +121,13 @@ QWidget* TGLVyra::CreateToolPanel() {
     pViews->addSpacing(6);
     for (const SStandardView& sView : cStandardViews) {
         const QString sCaption = QString::fromLatin1(sView.sCaption);
-        QPushButton* pButton = NewButton(sCaption, QStringLiteral("btn") + sCaption);
+        QPushButton* pButton = NewPanelButton(sCaption, QStringLiteral("btn") + sCaption);
         connect(pButton, &QPushButton::clicked, this, [this, &sView] { SetStandardView(sView); });
         pViews->addWidget(pButton);
     }
     pViews->addSpacing(6);
-    btn100 = NewButton(QStringLiteral("100%"), QStringLiteral("btn100"));
-    btnAll = NewButton(QStringLiteral("All"), QStringLiteral("btnAll"));
+    btn100 = NewPanelButton(QStringLiteral("100%"), QStringLiteral("btn100"));
+    btnAll = NewPanelButton(QStringLiteral("All"), QStringLiteral("btnAll"));
     connect(btn100, &QPushButton::clicked, this, &TGLVyra::FullScale);
     connect(btnAll, &QPushButton::clicked, this, &TGLVyra::FitAll);
     pViews->addWidget(btn100);
@@ -145,8 +147,8 @@ QWidget* TGLVyra::CreateToolPanel() {
     chkbxAutoRedraw->setFocusPolicy(Qt::NoFocus);
     chkbxAutoRedraw->setChecked(true);
     connect(chkbxAutoRedraw, &QCheckBox::toggled, pPlotView, &TPlotViewWidget::SetAutoRedraw);
-    btnRedraw = NewButton(QStringLiteral("Redraw"), QStringLiteral("btnRedraw"));
-    btnRegen = NewButton(QStringLiteral("Regen"), QStringLiteral("btnRegen"));
+    btnRedraw = NewPanelButton(QStringLiteral("Redraw"), QStringLiteral("btnRedraw"));
+    btnRegen = NewPanelButton(QStringLiteral("Regen"), QStringLiteral("btnRegen"));
     connect(btnRedraw, &QPushButton::clicked, this, &TGLVyra::GLRedraw);
     connect(btnRegen, &QPushButton::clicked, this, &TGLVyra::Regen);
 
@@ -196,6 +198,9 @@ void TGLVyra::CreateActions() {
     actClose = NewAction(this, QStringLiteral("&Close"));
     actClipToPage = NewAction(this, QStringLiteral("&Clip to page border"));
     actClipToPage->setCheckable(true);
+    actFitAfterCheck = NewAction(this, QStringLiteral("&Fit after each check"));
+    actFitAfterCheck->setCheckable(true);
+    actFitAfterCheck->setChecked(true);
     actRotatePrint = NewAction(this, QStringLiteral("&Rotate print by 90 deg"));
     actRotatePrint->setCheckable(true);
     actRotatePrint->setChecked(true);
@@ -222,6 +227,8 @@ void TGLVyra::CreateMenus() {
 
     QMenu* pSettings = menuBar()->addMenu(QStringLiteral("&Settings"));
     pSettings->addAction(actClipToPage);
+    pSettings->addSeparator();
+    pSettings->addAction(actFitAfterCheck);
     pSettings->addSeparator();
     pSettings->addAction(actRotatePrint);
     pSettings->addSeparator();
@@ -274,16 +281,29 @@ void TGLVyra::FitAll() {
     cPlot.View().FitExtents();
     cPlot.SetDepthFactor(1.0);
     pPlotView->Redraw();
+    // A fitted view is what the next check's fit keeps.
+    bViewChangedByUser = false;
+}
+
+void TGLVyra::FitAfterCheck() {
+    const bool bFit = !bCheckFitted || (actFitAfterCheck->isChecked() && !bViewChangedByUser);
+    bViewChangedByUser = false;
+    if (!bFit)
+        return;
+    FitAll();
+    bCheckFitted = true;
 }
 
 void TGLVyra::FullScale() {
     cPlot.View().FullScale();
     pPlotView->Redraw();
+    bViewChangedByUser = true;
 }
 
 void TGLVyra::SetStandardView(const SStandardView& sView) {
     cPlot.View().SetViewAngles(sView.dAzimuth, sView.dElevation);
     pPlotView->Redraw();
+    bViewChangedByUser = true;
 }
 
 void TGLVyra::SetClipToPage(bool bOn) {

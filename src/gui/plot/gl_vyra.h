@@ -44,6 +44,9 @@ public:
     void Regen();
     // "All": regenerated, fitted to everything drawn, the whole depth shown.
     void FitAll();
+    // After a check has drawn: "All", the first time and then unless the user has changed the
+    // view since the check before or turned "Fit after each check" off.
+    void FitAfterCheck();
     // "100%": true scale.
     void FullScale();
     void SetStandardView(const SStandardView& sView);
@@ -80,6 +83,8 @@ private:
     TPlotViewWidget* pPlotView;
     TPlotMouseControl* pMouseControl;
     TGLVyraAboutFrm* pAboutFrm;
+    bool bCheckFitted = false;       // a check's drawing has been fitted once
+    bool bViewChangedByUser = false; // since the last check
 
     QToolButton* btnSave;
     QToolButton* btnPrint;
@@ -100,6 +105,7 @@ private:
     QAction* actPrint;
     QAction* actClose;
     QAction* actClipToPage;
+    QAction* actFitAfterCheck;
     QAction* actRotatePrint;
     QAction* actPageA4;
     QAction* actPageA5;

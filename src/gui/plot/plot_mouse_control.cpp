@@ -88,7 +88,7 @@ void TPlotMouseControl::DragStep(const QPoint& cPixel) {
     case EMouseMode::ZoomLive:
         if (const auto dFactor = ZoomFactorFromDrag(sArea, cAnchor.y(), cPixel.y())) {
             sView.ZoomBy(*dFactor);
-            cViewWidget.Redraw();
+            ShowChangedView();
             cAnchor = cPixel;
         }
         break;
@@ -97,14 +97,14 @@ void TPlotMouseControl::DragStep(const QPoint& cPixel) {
         break;
     case EMouseMode::Pan:
         sView.Pan(cAnchor.x(), cAnchor.y(), cPixel.x(), cPixel.y());
-        cViewWidget.Redraw();
+        ShowChangedView();
         cAnchor = cPixel;
         break;
     case EMouseMode::Rotate: {
         const SAngleStep sStep =
             RotationFromDrag(sArea, cAnchor.x(), cAnchor.y(), cPixel.x(), cPixel.y());
         sView.RotateBy(sStep.dAzimuth, sStep.dElevation);
-        cViewWidget.Redraw();
+        ShowChangedView();
         cAnchor = cPixel;
         break;
     }
@@ -118,7 +118,7 @@ void TPlotMouseControl::DepthStep(const QPoint& cPixel) {
     if (const auto dDepth =
             DepthFactorFromDrag(sArea, cPlot.DepthFactor(), cDepthAnchor.y(), cPixel.y())) {
         cPlot.SetDepthFactor(*dDepth);
-        cViewWidget.Redraw();
+        ShowChangedView();
         cDepthAnchor = cPixel;
     }
 }
@@ -131,7 +131,7 @@ void TPlotMouseControl::Release(const QMouseEvent& cEvent) {
         if (eMode == EMouseMode::ZoomBox && std::abs(cPixel.x() - cAnchor.x()) > 2 &&
             std::abs(cPixel.y() - cAnchor.y()) > 2) {
             cPlot.View().ZoomBox(cAnchor.x(), cAnchor.y(), cPixel.x(), cPixel.y());
-            cViewWidget.Redraw();
+            ShowChangedView();
         }
         bDragging = false;
     } else if (cEvent.button() == Qt::RightButton) {
@@ -150,7 +150,12 @@ void TPlotMouseControl::Wheel(const QWheelEvent& cEvent) {
     sView.ZoomBy(std::pow(kWheelZoomPerNotch, dNotches));
     const SPoint3 sAfter = sView.PixelToModel(cPixel.x(), cPixel.y());
     sView.sRotationCentre = sView.sRotationCentre + sBefore - sAfter;
+    ShowChangedView();
+}
+
+void TPlotMouseControl::ShowChangedView() {
     cViewWidget.Redraw();
+    Q_EMIT ViewChanged();
 }
 
 void TPlotMouseControl::ShowBand(const QPoint& cPixel) {

@@ -30,6 +30,8 @@ Q_SIGNALS:
     void ModeChanged(EMouseMode eNewMode);
     // The read-out text of the model point under the pointer.
     void CursorMoved(const QString& sPosition);
+    // The user zoomed, panned, turned or cut the depth of the view.
+    void ViewChanged();
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -41,6 +43,7 @@ private:
     void Wheel(const QWheelEvent& cEvent);
     void DragStep(const QPoint& cPixel);
     void DepthStep(const QPoint& cPixel);
+    void ShowChangedView();
     void ShowBand(const QPoint& cPixel);
     void EraseBand();
 

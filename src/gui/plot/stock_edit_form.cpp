@@ -1,7 +1,7 @@
 #include "stock_edit_form.h"
 
 #include "platform/numeric_edit.h"
-#include "util/numeric_text.h"
+#include "platform/widget_helpers.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -11,15 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-
-namespace {
-
-double BoxValue(const QLineEdit* pEdit) {
-    bool bOk = true;
-    return TextToDouble(pEdit->text().toLatin1().toStdString(), 0, bOk);
-}
-
-} // namespace
 
 TStockEditForm::TStockEditForm(QWidget* pParent) : QDialog(pParent) {
     setObjectName(QStringLiteral("StockEditForm"));
@@ -59,8 +50,7 @@ TStockEditForm::TStockEditForm(QWidget* pParent) : QDialog(pParent) {
         ++iRow;
     }
 
-    auto* btnDone = new QPushButton(QStringLiteral("Done"));
-    btnDone->setObjectName(QStringLiteral("btnDone"));
+    QPushButton* btnDone = NewButton(QStringLiteral("Done"), QStringLiteral("btnDone"), true);
     connect(btnDone, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* pLayout = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -172,6 +173,36 @@ TEST(GLPlotPen, PolylinesWidenTheExtentsOnlyWhenRegenerated) {
     cPlot.GLRegen(cSink);
     ExpectNear(cPlot.View().sModelExtentsMin, {-4, -4, 0}, "extents min");
     ExpectNear(cPlot.View().sModelExtentsMax, {10, 10, 0}, "extents max");
+}
+
+// "All" regenerates and fits: extents kept from before a pan would widen the fit towards where
+// the drawing was, so a regeneration measures the drawing under the present view only.
+TEST(GLPlotPen, RegenerationMeasuresTheDrawingUnderThePresentView) {
+    TGLPlot cPlot;
+    cPlot.GLMove(0, 0, 0);
+    cPlot.GLDraw(101, 20, 0);
+    cPlot.View().Pan(100, 100, 300, 200);
+    cPlot.View().RotateBy(30, -20);
+    TNullGLEntitySink cSink;
+    cPlot.GLRegen(cSink);
+    cPlot.View().FitExtents();
+
+    TGLPlot cFresh;
+    cFresh.View().Pan(100, 100, 300, 200);
+    cFresh.View().RotateBy(30, -20);
+    cFresh.GLMove(0, 0, 0);
+    cFresh.GLDraw(101, 20, 0);
+    cFresh.GLRegen(cSink);
+    cFresh.View().FitExtents();
+
+    const SRect& sFitted = cPlot.View().sViewWindow;
+    const SRect& sExpected = cFresh.View().sViewWindow;
+    for (const auto& [dActual, dWanted] : {std::pair{sFitted.dXMin, sExpected.dXMin},
+                                           {sFitted.dYMin, sExpected.dYMin},
+                                           {sFitted.dXMax, sExpected.dXMax},
+                                           {sFitted.dYMax, sExpected.dYMax}})
+        EXPECT_NEAR(dActual, dWanted, 1e-9);
+    ExpectNear(cPlot.View().sRotationCentre, cFresh.View().sRotationCentre, "rotation centre");
 }
 
 TEST(GLPlotPen, ClearStartsAfreshButKeepsTheView) {
