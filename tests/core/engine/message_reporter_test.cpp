@@ -35,8 +35,7 @@ TEST(MessageReporterTest, FormatsEachLevelIntoTheList) {
 
     cReporter.Clear();
     EXPECT_EQ(cList.Count(), 0);
-    EXPECT_EQ(cReporter.Counts().iErrors + cReporter.Counts().iWarnings +
-                  cReporter.Counts().iInfos,
+    EXPECT_EQ(cReporter.Counts().iErrors + cReporter.Counts().iWarnings + cReporter.Counts().iInfos,
               0);
 }
 
