@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,18 @@ inline constexpr std::array<SCAMEntityType, 13> kCAMEntityTypes = {{
     {"Cut along spline", "SCAMSplineCut", "TNCSplineCutFrm"},
     {"Manually entered code", "SCAMManualCode", "TNCManualCodeFrm"},
 }};
+
+// ---- Values handed over by the entity manager ----
+
+// Before each operation of an entity dialog the manager hands over the header's safe Z and,
+// for the classes that take the preceding tool, that tool's data, which then replace the
+// entity's own (the dialog shows them in disabled boxes).
+struct SManagerValues {
+    double dSafeZ = 300.0;
+    std::optional<double> dToolDiameter;
+    std::optional<double> dTipAngle;
+    std::optional<int> iToolNumber;
+};
 
 // ---- The older family ----
 

@@ -40,6 +40,13 @@ public:
     // The tool change has no report.
     void ReportSettings(TByteStream&, const std::string&) override {}
 
+    // ---- Values from the manager ----
+
+    // A new tool change starts at the header's safe Z.
+    void TakeNewDefaults(const SManagerValues& sValues) { dSafeZ = sValues.dSafeZ; }
+    // It is the source of the tool data, so nothing replaces its own.
+    void TakeOverrides(const SManagerValues&) {}
+
     // ---- Generation ----
 
     // From the machine state at entry: a rapid up to the safe Z (truncated to micrometres)
