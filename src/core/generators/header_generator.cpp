@@ -4,6 +4,7 @@
 #include "engine/check_and_output.h"
 #include "util/record_io.h"
 
+#include <string_view>
 #include <vector>
 
 std::string PlaneText(std::int32_t iPlane) {
@@ -30,8 +31,7 @@ void WriteHeaderRecord(TByteStream& cStream, const SetUpStruct& sSetUp) {
 
 namespace {
 
-// N characters and a zero byte, read only when all are there; the text ends at its first
-// zero byte.
+// N characters and a zero byte, read only when all are there.
 bool ReadDescription(TByteStream& cStream, std::string& sText) {
     std::int32_t iLength = 0;
     if (!ReadInt32(cStream, iLength))
@@ -42,7 +42,9 @@ bool ReadDescription(TByteStream& cStream, std::string& sText) {
     std::vector<char> cBytes(static_cast<std::size_t>(iLength) + 1);
     if (cStream.Read(cBytes.data(), iLength + 1) != iLength + 1)
         return false;
-    sText.assign(cBytes.data());
+    // The N characters, up to a zero byte among them; the last byte is not trusted to be one.
+    const std::string_view sRead(cBytes.data(), static_cast<std::size_t>(iLength));
+    sText.assign(sRead.substr(0, sRead.find('\0')));
     return true;
 }
 

@@ -96,6 +96,15 @@ TEST(ToolChangeCodeTest, WritesOnlyWhatTheMachineLacks) {
          [](TCAMToolChange&) {},
          CrLfLines({"G00 Z100. ", "G40 "}),
          {}},
+        // A record may hold any setting; one that names none of the three counts as none.
+        {"setting out of range",
+         {.iDiamComp = 12},
+         [](TCAMToolChange& c) {
+             c.iDiamComp = 7;
+             c.iDiamCompRegister = 12;
+         },
+         CrLfLines({"G00 Z100. ", "G40 "}),
+         {}},
         {"length compensation already on",
          {.iLengthComp = 5},
          [](TCAMToolChange& c) {

@@ -90,6 +90,29 @@ TEST(HeaderRecordTest, AShortOrCorruptRecordKeepsWhatItDoesNotReach) {
     }
 }
 
+// The description is its N characters up to a zero byte among them, whatever byte follows.
+TEST(HeaderRecordTest, TheDescriptionEndsAtItsLengthOrAZeroByte) {
+    struct SCase {
+        std::string sBytes;
+        const char* pDescription;
+    };
+    const SCase aCases[] = {
+        {std::string("ABCDx", 5), "ABCD"},
+        {std::string("AB\0Dx", 5), "AB"},
+        {std::string("\0\0\0\0\0", 5), ""},
+    };
+    for (const SCase& sCase : aCases) {
+        TListBuilder cRecord;
+        cRecord.Int(1).Int(0).Int(0).Int(0).Int(0);
+        cRecord.Double(0).Double(0).Double(0).Double(0).Double(0);
+        cRecord.Int(4).Text(sCase.sBytes);
+        TMemoryStream cStream = StreamOf(cRecord.Bytes());
+        SetUpStruct sSetUp;
+        EXPECT_TRUE(ReadHeaderRecord(cStream, sSetUp));
+        EXPECT_EQ(sSetUp.sDescription, sCase.pDescription);
+    }
+}
+
 TEST(HeaderCodeTest, GoldenLinesInEachDialect) {
     struct SCase {
         const char* pName;
