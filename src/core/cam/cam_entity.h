@@ -12,7 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,10 +26,6 @@ struct SCAMEntityType {
     const char* pClass;  // the entity class, empty for none
     const char* pDialog; // the dialog that edits it, empty for none
 };
-
-inline constexpr int kTypeHeader = 0;
-inline constexpr int kTypeFooter = 1;
-inline constexpr int kTypeToolChange = 3;
 
 // The position in the table is the entity's type code.
 inline constexpr std::array<SCAMEntityType, 13> kCAMEntityTypes = {{
@@ -48,6 +43,8 @@ inline constexpr std::array<SCAMEntityType, 13> kCAMEntityTypes = {{
     {"Cut along spline", "SCAMSplineCut", "TNCSplineCutFrm"},
     {"Manually entered code", "SCAMManualCode", "TNCManualCodeFrm"},
 }};
+
+inline constexpr int kTypeToolChange = 3;
 
 // ---- Values handed over by the entity manager ----
 
@@ -119,7 +116,7 @@ public:
 struct SCAMEntity {
     std::string EntityName = "Unknown";
     std::int32_t TypeCode = 0;
-    std::unique_ptr<TMemoryStream> RecordBytes = std::make_unique<TMemoryStream>();
+    TMemoryStream RecordBytes;
 };
 
 // ---- Record helpers ----

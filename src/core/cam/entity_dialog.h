@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <utility>
 
-enum class EDialogMode { kIdle = -1, kNew = 0, kEdit = 1, kGenerate = 2 };
+enum class EDialogMode { Idle = -1, New = 0, Edit = 1, Generate = 2 };
 
 // What the protocol asks of a dialog window.
 class TEntityDialogView {
@@ -54,13 +54,13 @@ public:
     // record is written into cRecord and sName is the entity's label.
     bool ShowNew(TMemoryStream& cRecord, std::string& sName) {
         cEntity.TakeNewDefaults(sManager);
-        return RunModal(EDialogMode::kNew, cRecord, sName);
+        return RunModal(EDialogMode::New, cRecord, sName);
     }
     // Reads the entity from cRecord first; a refused record shows nothing and answers false.
     bool ShowEdit(TMemoryStream& cRecord, std::string& sName) {
         if (!ReadRecord(cRecord))
             return false;
-        return RunModal(EDialogMode::kEdit, cRecord, sName);
+        return RunModal(EDialogMode::Edit, cRecord, sName);
     }
     // Reads the entity, takes the manager's overrides, checks it with its boxes shown and, when
     // it passes, emits its code. Answers whether the record was read and passed.
@@ -69,11 +69,11 @@ public:
         if (!ReadRecord(cRecord))
             return false;
         cEntity.TakeOverrides(sManager);
-        eMode = EDialogMode::kGenerate;
+        eMode = EDialogMode::Generate;
         const bool bPassed = Check();
         if (bPassed)
             Generate(cEngine, iLine, iErrorCount);
-        eMode = EDialogMode::kIdle;
+        eMode = EDialogMode::Idle;
         return bPassed;
     }
     // Reads the entity and shows it in the controls without showing the window.
@@ -89,7 +89,7 @@ public:
     // Only while a new or an existing entity is edited: the controls into the entity, the
     // check with its boxes; when it passes the record is written anew and the dialog closes.
     void Apply() {
-        if (eMode != EDialogMode::kNew && eMode != EDialogMode::kEdit)
+        if (eMode != EDialogMode::New && eMode != EDialogMode::Edit)
             return;
         if (!cView.ToEntity())
             return;
@@ -136,7 +136,7 @@ private:
         }
         if (bApplied)
             sName = cEntity.EntityName;
-        eMode = EDialogMode::kIdle;
+        eMode = EDialogMode::Idle;
         pRecord = nullptr;
         return bApplied;
     }
@@ -160,7 +160,7 @@ private:
     std::string sCaption;
     TEntityDialogView& cView;
     SManagerValues sManager;
-    EDialogMode eMode = EDialogMode::kIdle;
+    EDialogMode eMode = EDialogMode::Idle;
     TMemoryStream* pRecord = nullptr; // the record of the entity being edited, not owned
     bool bApplied = false;
     bool bDone = false;

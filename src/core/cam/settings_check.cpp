@@ -11,33 +11,33 @@ TSettingsCheck::TSettingsCheck(std::string_view sClass, int& iErrorCount, int& i
 }
 
 void TSettingsCheck::Fail(std::string_view sText, ECheckKind eKind) {
-    if (eKind == ECheckKind::kError)
+    if (eKind == ECheckKind::Error)
         ++iErrors;
-    else if (eKind == ECheckKind::kWarning)
+    else if (eKind == ECheckKind::Warning)
         ++iWarnings;
-    if (eKind == ECheckKind::kError || eKind == ECheckKind::kFailsUncounted)
+    if (eKind == ECheckKind::Error || eKind == ECheckKind::FailsUncounted)
         bPassed = false;
     if (bShow)
         ShowWarning(sPrefix + std::string(sText));
 }
 
 void TSettingsCheck::CutterDiameter(double& dDiameter) {
-    Check(!(dDiameter >= 0.1), "cutter diameter < 0.1", ECheckKind::kError,
+    Check(!(dDiameter >= 0.1), "cutter diameter < 0.1", ECheckKind::Error,
           [&] { dDiameter = 0.1; });
 }
 
 void TSettingsCheck::ToolNumber(int iTool, std::string_view sText) {
-    Check(iTool < 0 || iTool > 20, sText, ECheckKind::kError);
+    Check(iTool < 0 || iTool > 20, sText, ECheckKind::Error);
 }
 
 void TSettingsCheck::SpindleSpeed(int iSpeed) {
-    Check(iSpeed < 10 || iSpeed > 6000, "10<= Spindle Speed <=6000 required", ECheckKind::kError);
+    Check(iSpeed < 10 || iSpeed > 6000, "10<= Spindle Speed <=6000 required", ECheckKind::Error);
 }
 
 void TSettingsCheck::DownFeed(int iFeed) {
-    Check(iFeed < 10, "10<= Down Feed required", ECheckKind::kError);
+    Check(iFeed < 10, "10<= Down Feed required", ECheckKind::Error);
 }
 
 void TSettingsCheck::AcrossFeed(int iFeed, std::string_view sText) {
-    Check(iFeed < 10, sText, ECheckKind::kError);
+    Check(iFeed < 10, sText, ECheckKind::Error);
 }

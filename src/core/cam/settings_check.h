@@ -8,10 +8,10 @@
 #include <string_view>
 
 enum class ECheckKind {
-    kError,          // counted as an error, fails the check
-    kWarning,        // counted as a warning, the check still passes
-    kShownOnly,      // shown, neither counted nor failing
-    kFailsUncounted, // fails the check without being counted
+    Error,          // counted as an error, fails the check
+    Warning,        // counted as a warning, the check still passes
+    ShownOnly,      // shown, neither counted nor failing
+    FailsUncounted, // fails the check without being counted
 };
 
 class TSettingsCheck {

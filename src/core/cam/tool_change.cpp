@@ -67,23 +67,23 @@ bool TCAMToolChange::CheckSettings(int& iErrorCount, int& iWarningCount, bool bS
     TSettingsCheck cCheck(kClass, iErrorCount, iWarningCount, bShow);
     const auto OutOfRegisters = [](int iRegister) { return iRegister < 0 || iRegister > 100; };
     cCheck.CutterDiameter(dDiameter);
-    cCheck.Check(iToolNumber < 0 || iToolNumber > 20, "tool number <0 or >20", ECheckKind::kError,
+    cCheck.Check(iToolNumber < 0 || iToolNumber > 20, "tool number <0 or >20", ECheckKind::Error,
                  [&] { iToolNumber = 0; });
     cCheck.Check(!(dTipAngle >= 1) || dTipAngle > 180, "tip angle <1 or >180 deg",
-                 ECheckKind::kWarning, [&] { dTipAngle = 118.0; });
-    cCheck.Check(!(dCutLength >= 0.001), "cut length less than zero", ECheckKind::kWarning,
+                 ECheckKind::Warning, [&] { dTipAngle = 118.0; });
+    cCheck.Check(!(dCutLength >= 0.001), "cut length less than zero", ECheckKind::Warning,
                  [&] { dCutLength = 0.001; });
     cCheck.Check(iDiamComp < kCompNone || iDiamComp > kCompRight,
-                 "diameter compensation setting invalid", ECheckKind::kError,
+                 "diameter compensation setting invalid", ECheckKind::Error,
                  [&] { iDiamComp = kCompNone; });
     cCheck.Check(iDiamComp != kCompNone && OutOfRegisters(iDiamCompRegister),
-                 "diameter compensation register invalid", ECheckKind::kError,
+                 "diameter compensation register invalid", ECheckKind::Error,
                  [&] { iDiamComp = kCompNone; });
     cCheck.Check(bLengthCompOn && OutOfRegisters(iLengthCompRegister),
-                 "length compensation register invalid", ECheckKind::kError,
+                 "length compensation register invalid", ECheckKind::Error,
                  [&] { bLengthCompOn = false; });
     cCheck.Check(!(dSafeZ >= -500) || dSafeZ > 500, "safe Z-value not reasonable",
-                 ECheckKind::kWarning);
+                 ECheckKind::Warning);
     SettingsOK = cCheck.Passed();
     return SettingsOK;
 }

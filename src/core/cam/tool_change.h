@@ -19,7 +19,7 @@
 
 class TCAMToolChange : public TCAMEntity {
 public:
-    static constexpr const char* kClass = "TCAMToolChange";
+    static constexpr const char* kClass = kCAMEntityTypes[kTypeToolChange].pClass;
 
     enum EDiamComp : std::int32_t { kCompNone = 0, kCompLeft = 1, kCompRight = 2 };
 

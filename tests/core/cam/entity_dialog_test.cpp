@@ -91,7 +91,7 @@ TEST(EntityDialogTest, ApplyWritesTheRecordAndNamesTheEntity) {
     EXPECT_EQ(sName, "Finishing");
     EXPECT_EQ(cRecord.Text(), RecordOf(cDialog.cProtocol.Entity()));
     EXPECT_EQ(cDialog.cProtocol.Entity().iToolNumber, 4);
-    EXPECT_EQ(cDialog.cProtocol.Mode(), EDialogMode::kIdle);
+    EXPECT_EQ(cDialog.cProtocol.Mode(), EDialogMode::Idle);
     EXPECT_TRUE(cPlatform.cBoxes.empty());
 }
 
@@ -252,7 +252,7 @@ TEST(EntityDialogTest, GenerateFromRecordEmitsOnlyWhatPasses) {
                   sCase.bPassed);
         EXPECT_EQ(cRig.TakeOutput(), sCase.sOutput);
         EXPECT_EQ(cRig.cPlatform.Texts(), sCase.cBoxes);
-        EXPECT_EQ(cDialog.cProtocol.Mode(), EDialogMode::kIdle);
+        EXPECT_EQ(cDialog.cProtocol.Mode(), EDialogMode::Idle);
         cDialog.cProtocol.Apply();
         EXPECT_EQ(cDialog.iShows, 0);
     }

@@ -21,10 +21,10 @@ TEST(SettingsCheckTest, EachKindCountsAndFailsAsItSays) {
         bool bPassed;
     };
     const SCase aCases[] = {
-        {ECheckKind::kError, 1, 0, false},
-        {ECheckKind::kWarning, 0, 1, true},
-        {ECheckKind::kShownOnly, 0, 0, true},
-        {ECheckKind::kFailsUncounted, 0, 0, false},
+        {ECheckKind::Error, 1, 0, false},
+        {ECheckKind::Warning, 0, 1, true},
+        {ECheckKind::ShownOnly, 0, 0, true},
+        {ECheckKind::FailsUncounted, 0, 0, false},
     };
     for (const SCase& sCase : aCases) {
         SCOPED_TRACE(static_cast<int>(sCase.eKind));

@@ -170,6 +170,16 @@ TEST(HeaderCodeTest, RisesToTheSafeZOnlyFromBelow) {
         const int iB = iType == kMeldas ? 0 : kUnset;
         EXPECT_EQ(sPart.cMoves[0].cEnd, (SAxisValues{10500, -20000, 50001, iB}));
         EXPECT_EQ(sPart.cMoves[0].iSourceLine, iType == kMeldas ? 6 : 4);
+        // The plot draws that one rapid move, in the rapid colour.
+        std::vector<SDrawnLine> cRapids;
+        for (const SDrawnLine& sLine : sPart.cDrawn)
+            if (DrawnIn(sLine, 1))
+                cRapids.push_back(sLine);
+        ASSERT_EQ(cRapids.size(), 1u);
+        EXPECT_NEAR(cRapids[0].sFrom.z, 5, 1e-4);
+        EXPECT_NEAR(cRapids[0].sTo.x, 10.5, 1e-4);
+        EXPECT_NEAR(cRapids[0].sTo.y, -20, 1e-4);
+        EXPECT_NEAR(cRapids[0].sTo.z, 50.001, 1e-4);
 
         SetUpStruct sAbove = PartHeader();
         sAbove.dZ = 400;
