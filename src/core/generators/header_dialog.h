@@ -43,8 +43,8 @@ public:
     // the settings are taken, the header emitted into the engine and the record written at the
     // stream's position where they are set, and the dialog is applied (true: it closes).
     bool Apply(const SHeaderTexts& sTexts);
-    // Cancel: not applied.
-    void Cancel() { bApplied = false; }
+    // Showing the dialog and "Cancel" clear the applied flag.
+    void ClearApplied() { bApplied = false; }
     // However the dialog closes, the record stream is dropped.
     void Closed() { pRecord = nullptr; }
     bool Applied() const { return bApplied; }

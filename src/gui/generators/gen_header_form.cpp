@@ -87,13 +87,13 @@ void TGenHeaderFrm::Apply() {
 
 void TGenHeaderFrm::done(int iResult) {
     if (iResult != QDialog::Accepted)
-        cHeader.Cancel();
+        cHeader.ClearApplied();
     cHeader.Closed();
     QDialog::done(iResult);
 }
 
 void TGenHeaderFrm::showEvent(QShowEvent* pEvent) {
-    cHeader.Cancel();
+    cHeader.ClearApplied();
     ToControls();
     QDialog::showEvent(pEvent);
 }

@@ -138,7 +138,7 @@ TEST(HeaderDialogTest, EmitsAndWritesOnlyWhereItWasAsked) {
     WriteHeaderRecord(cExpected, SetUpStruct{});
     EXPECT_EQ(cRecord.Text(), cExpected.Text());
     cDialog.Closed();
-    cDialog.Cancel();
+    cDialog.ClearApplied();
     EXPECT_FALSE(cDialog.Applied());
     EXPECT_TRUE(cDialog.Apply(cDialog.TextsToShow()));
     EXPECT_EQ(cRecord.Text(), cExpected.Text());
