@@ -8,8 +8,10 @@
 // is made inside the corpus folder).
 #include "fuzz_support.h"
 
+#include "cam/tool_change.h"
 #include "engine/check_and_output.h"
 #include "engine/check_loop.h"
+#include "generators/header_generator.h"
 #include "plot/gl_plot.h"
 #include "plot/view_transform.h"
 #include "util/byte_stream.h"
@@ -185,6 +187,43 @@ void AddRecordSeeds(TCorpus& cCorpus, const std::vector<std::string>& cFixtures)
         cCorpus.Add("record_io", Uint32Bytes(0x40310B20) + sFixture);
 }
 
+// Tool change records of both versions (each in both dialects, checked and not) and header
+// records.
+void AddCAMRecordSeeds(TCorpus& cCorpus) {
+    TCAMToolChange cToolChange;
+    cToolChange.iToolNumber = 4;
+    cToolChange.iDiamComp = TCAMToolChange::kCompLeft;
+    cToolChange.iDiamCompRegister = 12;
+    cToolChange.bLengthCompOn = true;
+    cToolChange.iLengthCompRegister = 5;
+    TMemoryStream cVersion1;
+    cToolChange.WriteToStream(cVersion1);
+    // Version 0 has no move feed.
+    TMemoryStream cVersion0;
+    WriteInt32(cVersion0, 0);
+    WriteStreamString(cVersion0, "Old");
+    WriteInt32(cVersion0, 2);
+    for (const double dValue : {6.0, 118.0, 15.0, 80.0})
+        WriteDouble(cVersion0, dValue);
+    WriteInt32(cVersion0, 3);
+    WriteInt32(cVersion0, 0);
+    WriteFlag(cVersion0, false);
+    WriteInt32(cVersion0, TCAMToolChange::kCompRight);
+    WriteStreamString(cVersion0, "Drill");
+    for (const TMemoryStream* pRecord : {&cVersion1, &cVersion0})
+        for (const char cOptions : {'\x00', '\x02', '\x04'})
+            cCorpus.Add("cam_record", std::string(1, cOptions) + pRecord->Text());
+
+    SetUpStruct sHeader;
+    sHeader.iTool = 2;
+    sHeader.dZ = -5;
+    sHeader.iPlane = 1;
+    TMemoryStream cHeader;
+    WriteHeaderRecord(cHeader, sHeader);
+    for (const char cOptions : {'\x01', '\x03'})
+        cCorpus.Add("cam_record", std::string(1, cOptions) + cHeader.Text());
+}
+
 void AddViewSeeds(TCorpus& cCorpus) {
     std::vector<SViewTransform> cViews(4);
     cViews[1].SetViewAngles(-30, 30);
@@ -234,6 +273,7 @@ int main(int iArgs, char** aArgs) {
                 AddProgramSeeds(cCorpus, cEntry.path());
     AddRecordSeeds(cCorpus, cContents);
     AddViewSeeds(cCorpus);
+    AddCAMRecordSeeds(cCorpus);
     TGLPlot cPlot;
     DrawEveryOperation(cPlot);
     AddPlotSeeds(cCorpus, cPlot);

@@ -1,6 +1,7 @@
 // The stock and B-axis dialogs: their controls, input filters, labels and stored values, and
 // the main window's commands that open them.
 #include "app/main_form.h"
+#include "dialog_test_support.h"
 #include "fake_platform.h"
 #include "plot/b_axis_settings_form.h"
 #include "plot/gl_vyra.h"
@@ -18,31 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QLineEdit* Edit(QWidget& cDialog, const char* pName) {
-    auto* pEdit = cDialog.findChild<QLineEdit*>(pName);
-    EXPECT_NE(pEdit, nullptr) << pName;
-    return pEdit;
-}
-
-QRadioButton* RadioItem(QWidget& cDialog, const QString& sCaption) {
-    for (QRadioButton* pItem : cDialog.findChildren<QRadioButton*>())
-        if (pItem->text() == sCaption)
-            return pItem;
-    ADD_FAILURE() << "no radio item " << sCaption.toStdString();
-    return nullptr;
-}
-
-QStringList Texts(QWidget& cDialog) {
-    QStringList cTexts;
-    for (const QLabel* pLabel : cDialog.findChildren<QLabel*>())
-        cTexts << pLabel->text();
-    for (const QGroupBox* pGroup : cDialog.findChildren<QGroupBox*>())
-        cTexts << pGroup->title();
-    for (const QAbstractButton* pButton : cDialog.findChildren<QAbstractButton*>())
-        cTexts << pButton->text();
-    return cTexts;
-}
 
 // Shows the dialog as a user would see it, without a modal loop.
 void Open(QDialog& cDialog) {

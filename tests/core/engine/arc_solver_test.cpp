@@ -1,6 +1,7 @@
 #include "engine/arc_solver.h"
 
 #include "engine/message_reporter.h"
+#include "message_text.h"
 #include "util/message_list.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,6 @@ namespace {
 using TLines = std::vector<std::string>;
 
 constexpr int kLine = 7;
-
-std::string Error(const std::string& sText) {
-    return "   Error in line 7: " + sText;
-}
-std::string Warning(const std::string& sText) {
-    return "Warning for line 7: " + sText;
-}
 
 struct SSolveCase {
     const char* pName;
@@ -93,8 +87,9 @@ TEST(ArcSolverTest, SolvesArcsFromSignedAndQuadrantOffsets) {
          0,
          1,
          1,
-         {Error("Arc centre coincides with starting point."),
-          Error("ERROR: radius mismatch;  R1=0;  R2=10"), Warning("Too small radius ignored.")}},
+         {Error(kLine, "Arc centre coincides with starting point."),
+          Error(kLine, "ERROR: radius mismatch;  R1=0;  R2=10"),
+          Warning(kLine, "Too small radius ignored.")}},
         {"centre on the end",
          {0, 0, 10000, 0, 10000, 0, true, false},
          10000,
@@ -104,8 +99,8 @@ TEST(ArcSolverTest, SolvesArcsFromSignedAndQuadrantOffsets) {
          10000,
          1,
          1,
-         {Error("Arc centre coincides with end point."),
-          Error("ERROR: radius mismatch;  R1=10;  R2=0")}},
+         {Error(kLine, "Arc centre coincides with end point."),
+          Error(kLine, "ERROR: radius mismatch;  R1=10;  R2=0")}},
         {"radius mismatch",
          {0, 0, 10000, 0, 4000, 0, true, false},
          4000,
@@ -115,7 +110,7 @@ TEST(ArcSolverTest, SolvesArcsFromSignedAndQuadrantOffsets) {
          4000,
          37,
          0,
-         {Error("ERROR: radius mismatch;  R1=4;  R2=6")}},
+         {Error(kLine, "ERROR: radius mismatch;  R1=4;  R2=6")}},
         {"mismatch within a thousandth",
          {0, 0, 10000, 0, 4999, 0, true, false},
          4999,
@@ -135,8 +130,8 @@ TEST(ArcSolverTest, SolvesArcsFromSignedAndQuadrantOffsets) {
          0,
          1,
          1,
-         {Error("Arc centre coincides with starting point."),
-          Warning("Too small radius ignored.")}},
+         {Error(kLine, "Arc centre coincides with starting point."),
+          Warning(kLine, "Too small radius ignored.")}},
         {"quadrant 1 clockwise",
          {0, 10000, 10000, 0, 0, 10000, true, true},
          0,
@@ -186,8 +181,8 @@ TEST(ArcSolverTest, SolvesArcsFromSignedAndQuadrantOffsets) {
          10000,
          19,
          0,
-         {Error("Arc crosses quadrant boundary."),
-          Error("ERROR: radius mismatch;  R1=10;  R2=10.198039")}},
+         {Error(kLine, "Arc crosses quadrant boundary."),
+          Error(kLine, "ERROR: radius mismatch;  R1=10;  R2=10.198039")}},
         {"end beyond the quadrant on the centre line",
          {0, 10000, 0, -5000, 0, 10000, false, true},
          0,
@@ -197,8 +192,8 @@ TEST(ArcSolverTest, SolvesArcsFromSignedAndQuadrantOffsets) {
          10000,
          1,
          0,
-         {Error("Arc crosses quadrant boundary."), Error("Zero radius end of arc."),
-          Error("ERROR: radius mismatch;  R1=10;  R2=5")}},
+         {Error(kLine, "Arc crosses quadrant boundary."), Error(kLine, "Zero radius end of arc."),
+          Error(kLine, "ERROR: radius mismatch;  R1=10;  R2=5")}},
     };
     for (const SSolveCase& sCase : aCases) {
         SCOPED_TRACE(sCase.pName);
@@ -265,7 +260,7 @@ TEST(ArcSolverTest, FindsTheCentreOfRadiusArcs) {
          5000,
          -10,
          5000.01,
-         {Error("R-value less than half of distance to travel")}},
+         {Error(kLine, "R-value less than half of distance to travel")}},
         {"radius too short, counter-clockwise",
          10000,
          0,
@@ -274,7 +269,7 @@ TEST(ArcSolverTest, FindsTheCentreOfRadiusArcs) {
          5000,
          -10,
          -5000.01,
-         {Error("R-value less than half of distance to travel")}},
+         {Error(kLine, "R-value less than half of distance to travel")}},
         {"halves round up", 1, 0, 0.5, true, 1, 0, 0.5, {}},
         {"negative halves round up", -1, 0, 0.5, true, 0, 0, 0.5, {}},
         {"start = end leaves the centre on the start", 0, 0, 5000, true, 0, 0, 5000, {}},
@@ -320,9 +315,8 @@ TEST(ArcSolverTest, ChordsRunFromTheStartToTheEnd) {
 TEST(ArcSolverTest, TurnedChordPointsFollowTheArc) {
     // A full circle far from the origin, a large radius and a small arc, both ways round: the
     // points turned one from the other stay on the computed ones, and the ends are exact.
-    const SArcSolution aArcs[] = {{2.5e6, -1.2e6, -30, 330, 4000},
-                                  {0, 0, 10, 100, 9.9e8},
-                                  {123, 456, 44.5, 45.5, 1}};
+    const SArcSolution aArcs[] = {
+        {2.5e6, -1.2e6, -30, 330, 4000}, {0, 0, 10, 100, 9.9e8}, {123, 456, 44.5, 45.5, 1}};
     std::vector<SArcPoint> cPoints;
     for (const SArcSolution& sArc : aArcs)
         for (const bool bClockwise : {false, true}) {

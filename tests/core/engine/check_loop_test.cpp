@@ -5,6 +5,7 @@
 
 #include "engine/check_and_output.h"
 #include "fake_platform.h"
+#include "file_bytes.h"
 #include "plot/gl_plot.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
@@ -25,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(VARNET_FIXTURES) / "check";
-
-std::string ReadBytes(const fs::path& cPath) {
-    std::ifstream cIn(cPath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(cIn), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const fs::path& cPath, const std::string& sBytes) {
     std::ofstream(cPath, std::ios::binary) << sBytes;

@@ -4,6 +4,7 @@
 #include "engine/controller_rules.h"
 #include "ezdxf_reader.h"
 #include "fake_platform.h"
+#include "file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -69,12 +70,6 @@ protected:
     }
 
     std::string PathOf(const std::string& sName) const { return (cDir / sName).string(); }
-    static std::string Contents(const std::string& sPath) {
-        std::ifstream cFile(sPath, std::ios::binary);
-        std::ostringstream cText;
-        cText << cFile.rdbuf();
-        return cText.str();
-    }
 
     TFakePlatform cPlatform;
     BAxisSettings sNoAxis;
@@ -88,7 +83,7 @@ TEST_F(DXFWriterTest, SegmentsChainFromTheLastPoint) {
     cWriter.AddSegment("G00T00DP00", {{4, 5, 6}, 0}, sNoAxis, 0);
     cWriter.AddSegment("G01T03DM01", {{-7.25, 0, 6}, 0}, sNoAxis, 0);
     ASSERT_TRUE(cWriter.Close());
-    EXPECT_EQ(Contents(PathOf("path.dxf")),
+    EXPECT_EQ(ReadBytes(PathOf("path.dxf")),
               "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
               "  0\r\nLINE\r\n  8\r\nG00T00DP00\r\n 10\r\n1.000\r\n 20\r\n2.000\r\n 30\r\n3.000\r\n"
               " 11\r\n4.000\r\n 21\r\n5.000\r\n 31\r\n6.000\r\n"
@@ -110,7 +105,7 @@ TEST_F(DXFWriterTest, RotaryMovesAreSplitIntoHalfDegreesAndTurned) {
     cWriter.AddSegment("G01T01DP00", {{20, 0, 0}, 120}, sAxis, 30);
     ASSERT_TRUE(cWriter.Close());
 
-    const std::string sText = Contents(PathOf("turn.dxf"));
+    const std::string sText = ReadBytes(PathOf("turn.dxf"));
     std::size_t iLines = 0;
     for (std::size_t iPos = 0; (iPos = sText.find("\r\nLINE\r\n", iPos)) != std::string::npos;
          ++iPos)
@@ -135,7 +130,7 @@ TEST_F(DXFWriterTest, MoveAcrossManyTurnsHasBoundedParts) {
     cWriter.AddSegment("G01T01DP00", {{10, 0, 0}, 100000}, sAxis, 0);
     ASSERT_TRUE(cWriter.Close());
 
-    const std::string sText = Contents(PathOf("turns.dxf"));
+    const std::string sText = ReadBytes(PathOf("turns.dxf"));
     std::size_t iLines = 0;
     for (std::size_t iPos = 0; (iPos = sText.find("\r\nLINE\r\n", iPos)) != std::string::npos;
          ++iPos)
@@ -148,14 +143,14 @@ TEST_F(DXFWriterTest, ExistingFileBecomesTheBackupWhenClosed) {
     TDXFWriter cWriter;
     ASSERT_TRUE(cWriter.Open(PathOf("part.dxf")));
     EXPECT_TRUE(cPlatform.Texts().empty());
-    EXPECT_EQ(Contents(PathOf("part.dxf")), "old");
+    EXPECT_EQ(ReadBytes(PathOf("part.dxf")), "old");
     ASSERT_TRUE(cWriter.Close());
     // Told as the backup is made, so a drawing that fails tells of no backup.
     EXPECT_EQ(cPlatform.Texts(),
               std::vector<std::string>{"part.dxf already exists.\nIt will be changed to part.BAK"});
-    EXPECT_EQ(Contents(PathOf("part.BAK")), "old");
-    EXPECT_EQ(Contents(PathOf("part.dxf")), "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
-                                            "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+    EXPECT_EQ(ReadBytes(PathOf("part.BAK")), "old");
+    EXPECT_EQ(ReadBytes(PathOf("part.dxf")), "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n"
+                                             "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
 }
 
 TEST_F(DXFWriterTest, FileThatCannotBeCreated) {

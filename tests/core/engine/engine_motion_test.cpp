@@ -1,4 +1,4 @@
-#include "motion_test_support.h"
+#include "engine_run_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
-#include "../plot/plot_test_support.h"
 #include "engine_test_rig.h"
 #include "ezdxf_reader.h"
+#include "file_bytes.h"
+#include "message_text.h"
+#include "plot_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Warning(int iLine, const std::string& sText) {
-    return "Warning for line " + std::to_string(iLine) + ": " + sText;
-}
-std::string Error(int iLine, const std::string& sText) {
-    return "   Error in line " + std::to_string(iLine) + ": " + sText;
-}
-
-std::string Contents(const fs::path& cPath) {
-    std::ifstream cFile(cPath, std::ios::binary);
-    std::ostringstream cText;
-    cText << cFile.rdbuf();
-    return cText.str();
-}
 
 // Absolute positioning and both compensations off, so that the end checks have nothing to say
 // about them.
@@ -252,9 +240,9 @@ TEST_F(EngineOutputFilesTest, ReportAndDrawingOfAJob) {
     EXPECT_TRUE(cEngine.FinishProgramWithReportFile(iLine, "part.nc", cReport.string(),
                                                     "C:\\jobs\\part.nc"));
 
-    EXPECT_EQ(Contents(cReport), Contents(VARNET_FIXTURES "/engine/job_report.REP"));
+    EXPECT_EQ(ReadBytes(cReport), ReadBytes(VARNET_FIXTURES "/engine/job_report.REP"));
     const fs::path cDrawing = cDir / "part.dxf";
-    EXPECT_EQ(Contents(cDrawing), Contents(VARNET_FIXTURES "/engine/job_drawing.dxf"));
+    EXPECT_EQ(ReadBytes(cDrawing), ReadBytes(VARNET_FIXTURES "/engine/job_drawing.dxf"));
 
     // The summary lines of the report are also in the message list.
     std::vector<std::string> cInfos;
@@ -297,7 +285,7 @@ TEST_F(EngineOutputFilesTest, ReportThatCannotBeWritten) {
     const std::string sMissing = (cDir / "missing" / "part.REP").string();
     EXPECT_FALSE(cEngine.FinishProgramWithReportFile(7, "part.nc", sMissing, ""));
     EXPECT_EQ(cMessages.Lines().front(), Error(7, "Could not open file " + sMissing));
-    EXPECT_EQ(Contents(cReport), "earlier report");
+    EXPECT_EQ(ReadBytes(cReport), "earlier report");
 }
 
 TEST_F(EngineOutputFilesTest, AnEarlierReportIsReplacedWithoutBackup) {
@@ -307,8 +295,8 @@ TEST_F(EngineOutputFilesTest, AnEarlierReportIsReplacedWithoutBackup) {
     TACheckAndOutput cEngine(&cMessages, nullptr, kMeldas);
     ASSERT_TRUE(cEngine.BeginOutput(false, false, false, true, cEngine.BlankValue(), nullptr));
     EXPECT_TRUE(cEngine.FinishProgramWithReportFile(0, "", cReport.string(), ""));
-    EXPECT_TRUE(Contents(cReport).starts_with("NC REPORT\r\nDate generated: "));
-    EXPECT_EQ(Contents(cDir / "part.BAK"), "the program's backup");
+    EXPECT_TRUE(ReadBytes(cReport).starts_with("NC REPORT\r\nDate generated: "));
+    EXPECT_EQ(ReadBytes(cDir / "part.BAK"), "the program's backup");
 }
 
 TEST_F(EngineOutputFilesTest, DrawingOfARunThatEndsEarlyIsStillComplete) {
@@ -324,7 +312,7 @@ TEST_F(EngineOutputFilesTest, DrawingOfARunThatEndsEarlyIsStillComplete) {
         cEngine.AddRapid(5000, cEngine.BlankValue(), cEngine.BlankValue(), cEngine.BlankValue(),
                          iLine, iErrors);
     }
-    EXPECT_TRUE(Contents(cDir / "part.dxf")
+    EXPECT_TRUE(ReadBytes(cDir / "part.dxf")
                     .ends_with(" 11\r\n5.000\r\n 21\r\n0.000\r\n 31\r\n"
                                "0.000\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n"));
 }

@@ -1,15 +1,9 @@
 #include "engine_test_rig.h"
+#include "message_text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Error(int iLine, const std::string& sText) {
-    return "   Error in line " + std::to_string(iLine) + ": " + sText;
-}
-std::string Warning(int iLine, const std::string& sText) {
-    return "Warning for line " + std::to_string(iLine) + ": " + sText;
-}
 
 TEST(EngineSequencesTest, DefaultHeaderInEachDialect) {
     struct SCase {

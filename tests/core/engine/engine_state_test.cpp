@@ -1,4 +1,5 @@
 #include "engine_test_rig.h"
+#include "message_text.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,6 @@ struct SStateCase {
     std::vector<std::string> cMessages;
     int iErrorCount = 0;
 };
-
-std::string Warning(int iLine, const std::string& sText) {
-    return "Warning for line " + std::to_string(iLine) + ": " + sText;
-}
-std::string Error(int iLine, const std::string& sText) {
-    return "   Error in line " + std::to_string(iLine) + ": " + sText;
-}
-std::string Info(int iLine, const std::string& sText) {
-    return " Info about line " + std::to_string(iLine) + ": " + sText;
-}
 
 void RunCase(const SStateCase& sCase) {
     TEngineRig cRig(sCase.iType);

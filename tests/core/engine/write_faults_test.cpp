@@ -6,6 +6,7 @@
 #include "engine/check_loop.h"
 #include "engine/dxf_writer.h"
 #include "fake_platform.h"
+#include "file_bytes.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
 #include "util/message_list.h"
@@ -27,11 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& cPath) {
-    std::ifstream cIn(cPath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(cIn), std::istreambuf_iterator<char>()};
-}
 
 // One file of the run: how the options ask for it, what it is called, and how a file that
 // cannot be created is told: in a box when the run begins (the report is created at its end

@@ -1,5 +1,5 @@
-// Test helpers for entity lists: a builder that spells records out field by field (independent
-// of the plot's own encoder) and a sink that records what a replay asks for.
+// Test helpers for entity lists and records: a builder that spells records out field by field
+// (independent of the encoders under test) and a sink that records what a replay asks for.
 #pragma once
 
 #include "plot/gl_entity_decoder.h"
@@ -32,6 +32,10 @@ public:
     TListBuilder& Text(const std::string& sText) {
         cBytes.insert(cBytes.end(), sText.begin(), sText.end());
         return *this;
+    }
+    // The counted string of records: length with the zero byte, the characters, the zero byte.
+    TListBuilder& CountedString(const std::string& sText) {
+        return Int(static_cast<std::int32_t>(sText.size() + 1)).Text(sText).Flag(false);
     }
     TListBuilder& Append(const std::vector<std::uint8_t>& cMore) {
         cBytes.insert(cBytes.end(), cMore.begin(), cMore.end());

@@ -1,0 +1,62 @@
+#include "cam/cam_entity.h"
+
+#include "util/numeric_text.h"
+#include "util/platform.h"
+#include "util/record_io.h"
+
+#include <algorithm>
+
+bool ReadRecordVersion(TByteStream& cStream, std::initializer_list<std::int32_t> cAccepted,
+                       std::string_view sClass, std::int32_t& iVersion) {
+    std::int32_t iRead = 0;
+    if (ReadInt32(cStream, iRead) &&
+        std::find(cAccepted.begin(), cAccepted.end(), iRead) != cAccepted.end()) {
+        iVersion = iRead;
+        return true;
+    }
+    Platform().ShowMessage(EMsgKind::Error, EMsgButtons::Ok, "Stream Read Error",
+                           "Incompatible versions in " + std::string(sClass));
+    return false;
+}
+
+bool ReadKeptString(TByteStream& cStream, std::string& sText) {
+    std::string sRead;
+    if (!ReadStreamString(cStream, sRead))
+        return false;
+    sText = std::move(sRead);
+    return true;
+}
+
+namespace {
+
+void WriteText(TByteStream& cStream, std::string_view sText) {
+    cStream.WriteBuffer(sText.data(), static_cast<std::int64_t>(sText.size()));
+}
+
+} // namespace
+
+std::string ReportInt(int iValue) {
+    return std::to_string(iValue);
+}
+
+std::string ReportLength(double dValue) {
+    return PadFloat(dValue, 0, false, EFloatFormat::Fixed, 10, 3);
+}
+
+void WriteSettingsReport(TByteStream& cStream, std::string_view sClass, const std::string& sName,
+                         std::initializer_list<SSettingLine> cLines) {
+    WriteText(cStream, "\r\n");
+    WriteText(cStream, sClass);
+    WriteText(cStream, " SETTINGS");
+    if (!sName.empty()) {
+        WriteText(cStream, " FOR: ");
+        WriteText(cStream, sName);
+    }
+    WriteText(cStream, "\r\n");
+    for (const SSettingLine& sLine : cLines) {
+        WriteText(cStream, sLine.sLabel);
+        WriteText(cStream, sLine.sValue);
+        WriteText(cStream, "\r\n");
+    }
+    WriteText(cStream, "\r\n");
+}

@@ -1,0 +1,71 @@
+#include "cam/dialog_controls.h"
+
+#include "platform/numeric_edit.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule) {
+    auto* pEdit = new QLineEdit;
+    pEdit->setObjectName(QString::fromLatin1(pName));
+    AttachNumberFormat(pEdit, sRule.bSign, sRule.iIntDigits, sRule.iDecimals > 0, sRule.iDecimals);
+    return pEdit;
+}
+
+void SetHint(QWidget* pWidget, const char* pHint) {
+    pWidget->setToolTip(QString::fromLatin1(pHint));
+    pWidget->setStatusTip(QString::fromLatin1(pHint));
+}
+
+std::string BoxText(const QLineEdit* pEdit) {
+    return pEdit->text().toLatin1().toStdString();
+}
+
+QString ShownText(const std::string& sText) {
+    return QString::fromLatin1(sText.data(), static_cast<qsizetype>(sText.size()));
+}
+
+SRadioGroup NewRadioGroup(const char* pName, const char* pTitle,
+                          std::span<const char* const> cItems) {
+    auto* pBox = new QGroupBox(QString::fromLatin1(pTitle));
+    pBox->setObjectName(QString::fromLatin1(pName));
+    auto* pButtons = new QButtonGroup(pBox);
+    auto* pLayout = new QVBoxLayout(pBox);
+    int iId = 0;
+    for (const char* pItem : cItems) {
+        auto* pRadio = new QRadioButton(QString::fromLatin1(pItem));
+        pButtons->addButton(pRadio, iId++);
+        pLayout->addWidget(pRadio);
+    }
+    return {pBox, pButtons};
+}
+
+void SelectItem(QButtonGroup* pGroup, int iId) {
+    if (QAbstractButton* pItem = pGroup->button(iId)) {
+        pItem->setChecked(true);
+        return;
+    }
+    pGroup->setExclusive(false);
+    for (QAbstractButton* pItem : pGroup->buttons())
+        pItem->setChecked(false);
+    pGroup->setExclusive(true);
+}
+
+QPushButton* NewDialogButton(const char* pName, const char* pCaption) {
+    auto* pButton = new QPushButton(QString::fromLatin1(pCaption));
+    pButton->setObjectName(QString::fromLatin1(pName));
+    return pButton;
+}
+
+QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons) {
+    auto* pRow = new QHBoxLayout;
+    pRow->addStretch(1);
+    for (QPushButton* pButton : cButtons)
+        pRow->addWidget(pButton);
+    return pRow;
+}

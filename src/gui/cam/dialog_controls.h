@@ -1,0 +1,52 @@
+// The controls the entity and generator dialogs share: numeric edit boxes made from their
+// input rule ("±4.3" is a sign, 4 digits before the point and 3 after it; "2" an integer of 2
+// digits), radio groups numbered from 0, hints, and box texts in Latin-1 as program text is.
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <span>
+#include <string>
+
+class QButtonGroup;
+class QGroupBox;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+struct SNumberRule {
+    bool bSign = false;
+    int iIntDigits = 0;
+    int iDecimals = 0; // 0: an integer, no point
+};
+
+inline constexpr SNumberRule kSigned4_3{true, 4, 3};
+inline constexpr SNumberRule kDecimal3_3{false, 3, 3};
+inline constexpr SNumberRule kInteger2{false, 2, 0};
+inline constexpr SNumberRule kInteger3{false, 3, 0};
+inline constexpr SNumberRule kInteger4{false, 4, 0};
+inline constexpr SNumberRule kInteger8{false, 8, 0};
+
+// A line edit named pName whose typed text follows the rule, with a beep where it must change.
+QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule);
+// Hint in the tool tip and the status bar.
+void SetHint(QWidget* pWidget, const char* pHint);
+
+std::string BoxText(const QLineEdit* pEdit);
+QString ShownText(const std::string& sText);
+
+// A titled group of radio items in one column, numbered from 0 in order.
+struct SRadioGroup {
+    QGroupBox* pBox;
+    QButtonGroup* pButtons;
+};
+SRadioGroup NewRadioGroup(const char* pName, const char* pTitle,
+                          std::span<const char* const> cItems);
+// Checks item iId, or none when the id names no item.
+void SelectItem(QButtonGroup* pGroup, int iId);
+
+// A push button named pName, and the dialog's buttons right-aligned in a row.
+QPushButton* NewDialogButton(const char* pName, const char* pCaption);
+QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons);
