@@ -47,19 +47,20 @@ bool WritePlot(TGLPlot& cPlot, const std::string& sPath) {
 } // namespace
 
 SCheckOptions CheckOptionsOf(const SCliOptions& sOptions) {
-    const bool bConvert = !sOptions.sConvertedFile.empty();
     SCheckOptions sCheck;
     sCheck.iInputType = sOptions.iInputType;
-    if (bConvert)
-        sCheck.sConvertedFile = FullPath(sOptions.sConvertedFile);
     // Recording a plot nobody sees would take half the run and most of its memory.
-    sCheck.bPlot = !bConvert && !sOptions.sPlotFile.empty();
+    sCheck.bPlot = !sOptions.sPlotFile.empty();
     sCheck.bLabels = sOptions.bLabels;
     sCheck.bReportFile = sOptions.bReportFile;
     sCheck.bDXFFile = sOptions.bDXFFile;
     sCheck.bRotaryMovesAllowed = !sOptions.sBAxis.IgnoresBAxis();
-    sCheck.bCheckDangerousRapids = !bConvert && !sOptions.bNoRapidCheck;
+    sCheck.bCheckDangerousRapids = !sOptions.bNoRapidCheck;
     sCheck.sBAxis = sOptions.sBAxis;
+    if (!sOptions.sConvertedFile.empty()) {
+        sCheck.sConvertedFile = FullPath(sOptions.sConvertedFile);
+        ApplyConvertMode(sCheck);
+    }
     return sCheck;
 }
 

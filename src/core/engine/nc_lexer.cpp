@@ -243,8 +243,13 @@ void TNCLexer::RemoveIllegal(std::string& sText, bool bSigns, bool bPeriods, int
         sText, 1,
         [&](char c) { return !IsDigit(c) && !(bSigns && IsSign(c)) && !(bPeriods && c == '.'); },
         [&](char c, std::string_view sKept, std::string_view sRest) {
-            cReporter.Error(iLine, std::string("Illegal character ") + c + " in " +
-                                       QuotedWord(sKept, sRest) + " ignored.");
+            // Appended piece by piece: GCC's link-time overflow check misreads the chain of +.
+            std::string sText = "Illegal character ";
+            sText += c;
+            sText += " in ";
+            sText += QuotedWord(sKept, sRest);
+            sText += " ignored.";
+            cReporter.Error(iLine, sText);
             ++iErrorCount;
         });
 }

@@ -2,6 +2,9 @@
 
 #include "about_form.h"
 #include "check_form.h"
+#include "engine/check_and_output.h"
+#include "generators/gen_header_form.h"
+#include "generators/header_generator.h"
 #include "platform/qt_platform.h"
 #include "plot/b_axis_settings_form.h"
 #include "plot/gl_vyra.h"
@@ -9,6 +12,8 @@
 #include "program_editor.h"
 #include "search_dialog.h"
 #include "util/byte_stream.h"
+#include "util/line_source.h"
+#include "util/message_list.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -92,7 +97,8 @@ TMainForm::TMainForm(QWidget* pParent)
     : QMainWindow(pParent), RichEdit1(new TProgramEditor(this)), lblCaret(new QLabel(this)),
       FindDialog1(new TSearchDialog(false, this)), ReplaceDialog1(new TSearchDialog(true, this)),
       pStockEditForm(new TStockEditForm(this)), pNCCheckF1(new TNCCheckF1(this)),
-      pGLVyra(new TGLVyra(this)), pBAxisSettingsFrm(new TBAxisSettingsFrm(this)) {
+      pGLVyra(new TGLVyra(this)), pBAxisSettingsFrm(new TBAxisSettingsFrm(this)),
+      pGenHeaderFrm(new TGenHeaderFrm(this)) {
     setObjectName(QStringLiteral("MainForm"));
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     setCentralWidget(RichEdit1);
@@ -150,6 +156,8 @@ TMainForm::TMainForm(QWidget* pParent)
     resize(900, 700);
 }
 
+TMainForm::~TMainForm() = default;
+
 void TMainForm::CreateActions() {
     actNew = NewAction(this, tr("&New"), tr("Create a new file"), QKeySequence::New);
     actOpen = NewAction(this, tr("&Open..."), tr("Open an existing file"), QKeySequence::Open);
@@ -184,12 +192,12 @@ void TMainForm::CreateActions() {
     actNoTemplate = NewAction(this, tr("Do n&ot draw template"));
     actTemplateName = NewAction(this, tr("&Set template file name"));
     actEntityManager = PendingAction(this, tr("Entity &Manager"));
-    actHeader = PendingAction(this, tr("Generate &Header..."));
+    actHeader = NewAction(this, tr("Generate &Header..."));
     actEngrave = PendingAction(this, tr("&Engrave Lettering ..."));
     actPocket = PendingAction(this, tr("&Pocket"));
     actHPGLImport = PendingAction(this, tr("H&PGL Import ..."));
     actHolesOnPCD = PendingAction(this, tr("Holes on &PCD"));
-    actFooter = PendingAction(this, tr("Generate &Footer"));
+    actFooter = NewAction(this, tr("Generate &Footer"));
     actSpeedFeed = PendingAction(this, tr("Milling feed and &speed calculator"));
     actConvert = NewAction(this, tr("&Convert controller..."));
     actExportDXF2 = NewAction(this, tr("Export to D&XF..."));
@@ -243,6 +251,8 @@ void TMainForm::CreateActions() {
     connect(actConvert, &QAction::triggered, this, &TMainForm::ConvertController);
     connect(actExportDXF, &QAction::triggered, this, &TMainForm::ExportToDXF);
     connect(actExportDXF2, &QAction::triggered, this, &TMainForm::ExportToDXF);
+    connect(actHeader, &QAction::triggered, this, &TMainForm::GenerateHeader);
+    connect(actFooter, &QAction::triggered, this, &TMainForm::GenerateFooter);
     connect(actEditStock, &QAction::triggered, pStockEditForm, &QDialog::exec);
     connect(actBAxis, &QAction::triggered, pBAxisSettingsFrm, &QDialog::exec);
     connect(actHelp, &QAction::triggered, this, &TMainForm::ShowHelp);
@@ -628,6 +638,73 @@ void TMainForm::CheckAndDrawFile() {
         return;
     pNCCheckF1->SetDisplayStock(DisplayStock());
     pNCCheckF1->ShowCheckWindow();
+}
+
+// ---- Generators ----
+
+void TMainForm::PrepareToAddCAMEntity() {
+    if (NCStream) {
+        ShowWarning("Error in PrepareToAddCAMEntity: NCStream not NULL");
+        NCStream.reset();
+    }
+    NCStream = std::make_unique<TMemoryStream>();
+    pNCCheckF1->SetErrorListMode();
+    if (NCOutput) {
+        NCOutput->SetOutputStream(NCStream.get());
+        return;
+    }
+    NCOutput = std::make_unique<TACheckAndOutput>(pNCCheckF1->GetErrorList(), nullptr, kMeldas);
+    NCOutput->BeginOutput(true, false, false, true, NCOutput->BlankValue(), NCStream.get());
+}
+
+void TMainForm::AppendCAMEntityOutput(const QString& sSourceName) {
+    // The engine outlives the stream: it must not write into one that is gone.
+    NCOutput->SetOutputStream(nullptr);
+    const std::unique_ptr<TMemoryStream> pStream = std::move(NCStream);
+    pStream->Seek(0);
+    bool bOpened = false;
+    TSequStream cLines(*pStream, FromQString(sSourceName), bOpened);
+    bool bEnd = false;
+    std::string sLine;
+    while (bOpened && !cLines.EndOfData()) {
+        cLines.ReadLineInto(sLine, bEnd);
+        RichEdit1->AppendLine(
+            QString::fromLatin1(sLine.data(), static_cast<qsizetype>(sLine.size())));
+    }
+    if (pNCCheckF1->GetErrorList()->Count() == 0)
+        return;
+    pNCCheckF1->SetEditorSource(sCurrentFileName, RichEdit1);
+    pNCCheckF1->ShowCheckWindow();
+}
+
+bool TMainForm::StartGeneratedProgram() {
+    if (RichEdit1->LineCount() > 0) {
+        if (!AskToSaveChanges())
+            return false;
+        SetCurrentFileName(kUntitled);
+        RichEdit1->LoadText({});
+    }
+    NCOutput.reset();
+    return true;
+}
+
+void TMainForm::GenerateHeader() {
+    if (!CheckWindowFree() || !StartGeneratedProgram())
+        return;
+    PrepareToAddCAMEntity();
+    pGenHeaderFrm->SetEngine(NCOutput.get());
+    pGenHeaderFrm->exec();
+    pGenHeaderFrm->SetEngine(nullptr);
+    AppendCAMEntityOutput(QStringLiteral("Default Header Output"));
+}
+
+void TMainForm::GenerateFooter() {
+    if (!CheckWindowFree())
+        return;
+    PrepareToAddCAMEntity();
+    int iLine = RichEdit1->LineCount();
+    ::GenerateFooter(*NCOutput, pGenHeaderFrm->SafeZ(), iLine, FromQString(sCurrentFileName));
+    AppendCAMEntityOutput(QStringLiteral("Default Footer Output"));
 }
 
 void TMainForm::ShowFileLine(const QString& sPath, int iLine) {

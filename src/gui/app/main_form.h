@@ -7,11 +7,16 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QToolButton;
+class TACheckAndOutput;
 class TBAxisSettingsFrm;
+class TGenHeaderFrm;
 class TGLVyra;
+class TMemoryStream;
 class TNCCheckF1;
 class TProgramEditor;
 class TSearchDialog;
@@ -21,6 +26,7 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* pParent = nullptr);
+    ~TMainForm() override;
 
     // File state
     const QString& CurrentFileName() const { return sCurrentFileName; }
@@ -45,6 +51,10 @@ public:
     void CheckAndDrawFile();
     void ConvertController();
     void ExportToDXF();
+    // The generators: their code is appended to the editor and their messages listed in the
+    // check window. Code generated later continues the machine state of earlier code.
+    void GenerateHeader();
+    void GenerateFooter();
 
     // Searching: forward, case-sensitive, without wrapping; a beep when nothing is found.
     bool FindNextMatch(const QString& sWhat);
@@ -60,6 +70,7 @@ public:
     TStockEditForm* StockEditForm() const { return pStockEditForm; }
     TNCCheckF1* NCCheckF1() const { return pNCCheckF1; }
     TBAxisSettingsFrm* BAxisSettingsFrm() const { return pBAxisSettingsFrm; }
+    TGenHeaderFrm* GenHeaderFrm() const { return pGenHeaderFrm; }
 
 Q_SIGNALS:
     // The program line whose moves the plot shows highlighted: the caret's line while the plot
@@ -89,6 +100,15 @@ private:
     // Hands the editor's program to the check window in the mode fnSetMode sets, and shows it.
     void CheckEditorProgram(void (TNCCheckF1::*fnSetMode)());
     void UpdatePlotHighlight();
+    // The frame of every generator command: a fresh stream for its code, the check window's
+    // list for its messages, and the kept engine (made on first use) writing into the stream.
+    void PrepareToAddCAMEntity();
+    // The stream's lines to the end of the editor; the check window shown when there are
+    // messages to read.
+    void AppendCAMEntityOutput(const QString& sSourceName);
+    // Empties the editor for a program a generator starts anew (asking to save first) and
+    // forgets the engine; false when the user cancels.
+    bool StartGeneratedProgram();
 
     TProgramEditor* RichEdit1;
     QLabel* lblCaret;
@@ -99,6 +119,11 @@ private:
     TNCCheckF1* pNCCheckF1;
     TGLVyra* pGLVyra;
     TBAxisSettingsFrm* pBAxisSettingsFrm;
+    TGenHeaderFrm* pGenHeaderFrm;
+    // The generators' engine, kept from one generator command to the next, and the stream of
+    // the command running.
+    std::unique_ptr<TACheckAndOutput> NCOutput;
+    std::unique_ptr<TMemoryStream> NCStream;
     QString sCurrentFileName;
     QString sTemplateFileName;
     int iPlotHighlightLine = 0;

@@ -56,12 +56,6 @@ void SelectItem(QButtonGroup* pGroup, int iId) {
     pGroup->setExclusive(true);
 }
 
-QPushButton* NewDialogButton(const char* pName, const char* pCaption) {
-    auto* pButton = new QPushButton(QString::fromLatin1(pCaption));
-    pButton->setObjectName(QString::fromLatin1(pName));
-    return pButton;
-}
-
 QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons) {
     auto* pRow = new QHBoxLayout;
     pRow->addStretch(1);

@@ -47,6 +47,5 @@ SRadioGroup NewRadioGroup(const char* pName, const char* pTitle,
 // Checks item iId, or none when the id names no item.
 void SelectItem(QButtonGroup* pGroup, int iId);
 
-// A push button named pName, and the dialog's buttons right-aligned in a row.
-QPushButton* NewDialogButton(const char* pName, const char* pCaption);
+// The dialog's buttons right-aligned in a row.
 QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons);

@@ -1,6 +1,7 @@
 #include "cam/tool_change_form.h"
 
 #include "cam/dialog_controls.h"
+#include "platform/widget_helpers.h"
 #include "util/numeric_text.h"
 #include "util/platform.h"
 
@@ -100,10 +101,10 @@ TToolChangeFrm::TToolChangeFrm(QWidget* pParent)
     pMoves->addRow(QStringLiteral("Feedrate for move to safe Z"), editFeed);
     pMoves->addRow(QStringLiteral("Safe Z"), editZSafe);
 
-    auto* btnApply = NewDialogButton("btnApply", "Apply");
-    auto* btnCancel = NewDialogButton("btnCancel", "Cancel");
+    auto* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
+    auto* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
     // A preview of a tool change has nothing to show.
-    auto* btnPreview = NewDialogButton("btnPreview", "Preview");
+    auto* btnPreview = NewButton(QStringLiteral("Preview"), QStringLiteral("btnPreview"), true);
     connect(btnApply, &QPushButton::clicked, this, [this] { cProtocol.Apply(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { cProtocol.Cancel(); });
 

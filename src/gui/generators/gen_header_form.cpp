@@ -1,6 +1,7 @@
 #include "generators/gen_header_form.h"
 
 #include "cam/dialog_controls.h"
+#include "platform/widget_helpers.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -52,8 +53,8 @@ TGenHeaderFrm::TGenHeaderFrm(QWidget* pParent) : QDialog(pParent) {
     pStartItems->addRow(QStringLiteral("Z"), editZ);
     pStartItems->addRow(QStringLiteral("B"), editB);
 
-    auto* btnApply = NewDialogButton("btnApply", "Apply");
-    auto* btnCancel = NewDialogButton("btnCancel", "Cancel");
+    auto* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
+    auto* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
     connect(btnApply, &QPushButton::clicked, this, &TGenHeaderFrm::Apply);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
