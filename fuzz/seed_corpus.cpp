@@ -117,6 +117,9 @@ void AddProgramSeeds(TCorpus& cCorpus, const fs::path& cProgram) {
          {std::string{cInput, '\x02'}, std::string{static_cast<char>(cInput | cOther | 28), 0},
           std::string{static_cast<char>(cInput | 0xE0), '\x13'}})
         cCorpus.Add("check", sOptions + sProgram);
+    // Snapshots every line, and every sixteen.
+    for (const char cInterval : {'\x00', '\xF0'})
+        cCorpus.Add("step", std::string(1, static_cast<char>(iDialect | cInterval)) + sProgram);
 
     std::set<std::string> cLines;
     TMemoryStream cText(sProgram);

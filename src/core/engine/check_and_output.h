@@ -142,6 +142,14 @@ struct SRunSwitches {
 // The report's estimates, reset when output begins.
 using SRunTotals = SReportTotals;
 
+// What an engine carries from one line to the next apart from its outputs (program, plot, DXF,
+// report, labels), so that a check can go on from a line on another engine.
+struct SEngineSnapshot {
+    NCStateStruct sState;
+    SRunTotals sTotals;
+    int iLinesAfterEnd = -1;
+};
+
 // ---- The engine ----
 
 class TACheckAndOutput {
@@ -177,6 +185,10 @@ public:
     const SNCRules& OutputRules() const { return cRules; }
     const SRunTotals& RunTotals() const { return sTotals; }
     TMessageReporter& Reporter() { return cReporter; }
+    SEngineSnapshot TakeSnapshot() const { return {sState, sTotals, iLinesAfterEnd}; }
+    // Takes up a snapshot of an engine of the same output dialect and run switches; the
+    // outputs go on as they stand.
+    void RestoreSnapshot(const SEngineSnapshot& sSnapshot);
 
     // ---- Line framing and words (engine_lifecycle.cpp) ----
 

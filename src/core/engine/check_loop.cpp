@@ -83,7 +83,7 @@ TCheckLoop::TCheckLoop(TACheckAndOutput& cEngine, TSequSource& cSource, const SN
                        const SCheckOptions& sOptions)
     : cEngine(cEngine), cSource(cSource), cRules(cInputRules), cReporter(cEngine.Reporter()),
       cLexer(cInputRules, kCheckBlankValue, cEngine.Reporter()),
-      bRotaryMovesAllowed(sOptions.bRotaryMovesAllowed),
+      bRotaryMovesAllowed(sOptions.bRotaryMovesAllowed), pObserver(sOptions.pLineObserver),
       sProgramFileName(sOptions.sConvertedFile.empty() ? cSource.Name() : sOptions.sConvertedFile),
       sReportFileName(sOptions.bReportFile ? ReplaceFileExtension(cSource.Name(), "REP")
                                            : std::string()) {}
@@ -95,6 +95,7 @@ bool TCheckLoop::Run() {
         Finish(iLine);
         return false;
     }
+    TellObserver();
     std::string_view sText;
     for (;;) {
         const bool bRead = ReadLine(sText);
@@ -108,13 +109,23 @@ bool TCheckLoop::Run() {
         }
         if (sText.empty())
             continue;
-        if (cRules.cProgramEnd != 0 && sText.find(cRules.cProgramEnd) != std::string_view::npos)
+        if (IsProgramEnd(sText))
             break;
         CheckLine(sText);
+        TellObserver();
     }
     const int iEndLine = iLine;
     ReadProgramEnd(sText);
     return iErrorCount == 0 && Finish(iEndLine);
+}
+
+bool TCheckLoop::IsProgramEnd(std::string_view sText) const {
+    return cRules.cProgramEnd != 0 && sText.find(cRules.cProgramEnd) != std::string_view::npos;
+}
+
+void TCheckLoop::TellObserver() {
+    if (pObserver)
+        pObserver->LineChecked(*this);
 }
 
 void TCheckLoop::ReportRuleLimits() {
@@ -172,6 +183,49 @@ bool TCheckLoop::Finish(int iAtLine) {
         return cEngine.FinishProgram(iAtLine, sShortName, nullptr, sProgramFileName);
     return cEngine.FinishProgramWithReportFile(iAtLine, sShortName, sReportFileName,
                                                sProgramFileName);
+}
+
+// ---- Stepping ----
+
+std::int64_t TCheckLoop::SourcePosition() const {
+    return cSource.BytesTaken();
+}
+
+SCheckerState TCheckLoop::CheckerState() const {
+    return {iLine,         iErrorCount,     iPositioning, cPosition,  cWorkOffsets,
+            iActiveOffset, bOffsetSelected, bOriginSet,   iPlane,     iSpindleDirection,
+            sModalMotion,  iCycleRLevel,    iCycleZLevel, iReturnMode};
+}
+
+void TCheckLoop::RestoreCheckerState(const SCheckerState& sState) {
+    iLine = sState.iLine;
+    iErrorCount = sState.iErrorCount;
+    iPositioning = sState.iPositioning;
+    cPosition = sState.cPosition;
+    cWorkOffsets = sState.cWorkOffsets;
+    iActiveOffset = sState.iActiveOffset;
+    bOffsetSelected = sState.bOffsetSelected;
+    bOriginSet = sState.bOriginSet;
+    iPlane = sState.iPlane;
+    iSpindleDirection = sState.iSpindleDirection;
+    sModalMotion = sState.sModalMotion;
+    iCycleRLevel = sState.iCycleRLevel;
+    iCycleZLevel = sState.iCycleZLevel;
+    iReturnMode = sState.iReturnMode;
+}
+
+bool TCheckLoop::CheckLinesUpTo(int iLastLine) {
+    std::string_view sText;
+    while (!bProgramEnded && iLine < iLastLine) {
+        if (!ReadLine(sText))
+            return false;
+        if (sText.empty())
+            continue;
+        bProgramEnded = IsProgramEnd(sText);
+        if (!bProgramEnded)
+            CheckLine(sText);
+    }
+    return !bProgramEnded;
 }
 
 // ---- One line ----
