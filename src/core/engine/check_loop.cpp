@@ -64,6 +64,7 @@ bool CheckProgram(TACheckAndOutput& cEngine, TSequSource& cSource, const SCheckO
     cInputRules.BuildRules(sOptions.iInputType, cEngine.Reporter());
     if (sOptions.sBAxis && cInputRules.bBAxis)
         cEngine.SetBAxisSettings(*sOptions.sBAxis);
+    cEngine.SetRapidStockCheck(sOptions.sRapidStock);
     return TCheckLoop(cEngine, cSource, cInputRules, sOptions).Run();
 }
 

@@ -46,6 +46,8 @@ struct SCheckOptions {
     // How the rotary axis is drawn; taken only where the input dialect has B words.
     std::optional<BAxisSettings> sBAxis;
     TCheckLineObserver* pLineObserver = nullptr; // none when null
+    // "Check rapids against stock": given, every G00 into this block is a warning.
+    std::optional<SStockSettings> sRapidStock;
 };
 
 // Checks the program of cSource (rewound first; its name names the program) on an engine
