@@ -14,7 +14,7 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line_source nc_lexer check step record_io view_transform gl_entity)
+[ ${#targets[@]} -gt 0 ] || targets=(line_source nc_lexer check step transform record_io view_transform gl_entity)
 jobs=${FUZZ_JOBS:-3}
 
 corpus=$build/corpus
@@ -22,8 +22,9 @@ mkdir -p "$corpus" "$build/artifacts" "$build/logs"
 "$build/seed_corpus" tests/fixtures "$corpus"
 
 # Longer inputs where length itself is what the reader must survive.
-declare -A max_len=([check]=16384 [step]=16384)
-declare -A dict=([nc_lexer]=fuzz/dict/gcode.dict [check]=fuzz/dict/gcode.dict [step]=fuzz/dict/gcode.dict)
+declare -A max_len=([check]=16384 [step]=16384 [transform]=16384)
+declare -A dict=([nc_lexer]=fuzz/dict/gcode.dict [check]=fuzz/dict/gcode.dict [step]=fuzz/dict/gcode.dict
+                   [transform]=fuzz/dict/gcode.dict)
 
 run_target() {
     local target=$1

@@ -18,6 +18,7 @@
 #include <string_view>
 
 class TCheckLoop;
+class TProgramTransform;
 class TSequFile;
 class TSequSource;
 
@@ -48,12 +49,18 @@ struct SCheckOptions {
     TCheckLineObserver* pLineObserver = nullptr; // none when null
     // "Check rapids against stock": given, every G00 into this block is a warning.
     std::optional<SStockSettings> sRapidStock;
+    // Given, the engine is handed the transformed path (Edit > Transformation).
+    const TProgramTransform* pTransform = nullptr;
 };
 
 // Checks the program of cSource (rewound first; its name names the program) on an engine
 // built for the output dialect, which numbers lines itself where that dialect demands N words.
 // True when no counted error was found and the finishing step succeeded.
 bool CheckProgram(TACheckAndOutput& cEngine, TSequSource& cSource, const SCheckOptions& sOptions);
+
+// The check on an engine whose output has begun and a source rewound: the input rules, the
+// rotary axis and the stock taken over, then the loop.
+bool RunCheck(TACheckAndOutput& cEngine, TSequSource& cSource, const SCheckOptions& sOptions);
 
 // The comparison's form: a file read as Meldas, nothing written, no report, DXF drawing or
 // rotary-axis drawing.
@@ -174,6 +181,14 @@ private:
     // B as given to the engine: the target where the line moves B, else blank, so that a B
     // the output dialect cannot write is reported on the line that commands it.
     int EngineB(const SAxisValues& cTarget) const;
+    // The machine position the program has reached, before any transformation.
+    SAxisValues MachinePosition() const;
+    // A machine target as the engine is handed it: transformed where the run transforms.
+    SAxisValues ToEngine(const SAxisValues& cTarget) const;
+    // An arc's end, centre offsets and direction transformed; quadrant offsets get their signs
+    // first.
+    void TransformArc(bool& bClockwise, SAxisValues& cTarget, SAxisValues& cOffsets,
+                      bool& bQuadrant);
     // The current position after a move to the machine target; the axis words are used up.
     void CompleteMove(const SAxisValues& cTarget);
     const SAxisValues& ActiveOffset() const { return cWorkOffsets[iActiveOffset]; }
@@ -188,6 +203,7 @@ private:
     const int iBlank = kCheckBlankValue;
     const bool bRotaryMovesAllowed;
     TCheckLineObserver* const pObserver;
+    const TProgramTransform* const pTransform;
     bool bProgramEnded = false;
     std::string sProgramFileName;
     std::string sReportFileName; // empty: no report
