@@ -1,7 +1,8 @@
 // Google Benchmark cases of stepping through a checked program: the state after a line, on the
-// generated 1M-line program, from anywhere (lines spread over the program) and in the worst
-// case (the line just before a snapshot, the longest replay). The check that records the
-// snapshots runs once, without the plot, which stepping does not read.
+// generated 1M-line program, from anywhere (lines spread over the program), in the worst case
+// (the line just before a snapshot, the longest replay) and line after line, as playing steps.
+// The check that records the snapshots runs once, without the plot, which stepping does not
+// read.
 //
 //   step_bench [benchmark flags] PROGRAM      (make bench passes build/bench/surfacing-1000000.nc)
 #include "engine/check_and_output.h"
@@ -60,6 +61,18 @@ void StepToLine(benchmark::State& cState) {
         static_cast<double>(pSteps->SnapshotBytes()) / 1e6 * 1e7 / iLines;
 }
 BENCHMARK(StepToLine)->ArgName("worst")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Items are lines stepped.
+void StepOn(benchmark::State& cState) {
+    const int iLines = pSteps->LastLine();
+    int iLine = 0;
+    for (auto _ : cState) {
+        iLine = iLine % iLines + 1;
+        benchmark::DoNotOptimize(pSteps->StateAfter(iLine));
+    }
+    cState.SetItemsProcessed(cState.iterations());
+}
+BENCHMARK(StepOn)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -13,7 +13,8 @@ namespace {
 // replay cannot move another's reading position.
 class TTextViewStream : public TByteStream {
 public:
-    explicit TTextViewStream(std::string_view sText) : sText(sText) {}
+    // Reading starts at iFrom.
+    TTextViewStream(std::string_view sText, std::int64_t iFrom) : sText(sText) { Seek(iFrom); }
 
     std::int64_t Read(void* pBuffer, std::int64_t iCount) override {
         const std::int64_t iTaken = std::clamp<std::int64_t>(Size() - iPos, 0, iCount);
@@ -72,6 +73,48 @@ SNCRules BuiltRules(int iType) {
 
 } // namespace
 
+// A check going on from a snapshot, on an engine of its own that writes, draws and reports
+// nothing.
+class TStepReplay {
+public:
+    TStepReplay(std::string_view sProgram, int iOutputType, const SCheckOptions& sOptions,
+                const SStepSnapshot& sStart)
+        : cEngine(&cMessages, nullptr, iOutputType), cInputRules(BuiltRules(sOptions.iInputType)),
+          cText(sProgram, sStart.iSourcePosition), cSource(cText, {}, bOpened),
+          cLoop(cEngine, cSource, cInputRules, sOptions) {
+        if (cEngine.OutputRules().bNMandatory)
+            cEngine.SetAutoLineNumbers(true);
+        cEngine.BeginOutput(false, false, false, sOptions.bCheckDangerousRapids, kCheckBlankValue,
+                            nullptr);
+        cEngine.RestoreSnapshot(sStart.sEngine);
+        cLoop.RestoreCheckerState(sStart.sChecker);
+    }
+
+    int Line() const { return cLoop.Line(); }
+
+    // The state after iLine, with what it changed against the line before; the replay stands
+    // at iLine then.
+    SStepState StepTo(int iLine) {
+        cLoop.CheckLinesUpTo(iLine - 1);
+        const SStepState sBefore = StepStateOf(cLoop);
+        cLoop.CheckLinesUpTo(iLine);
+        SStepState sAfter = StepStateOf(cLoop);
+        // A line that does nothing (blank, a comment alone) leaves the state of the one before.
+        sAfter.iLine = iLine;
+        sAfter.iChanged = ChangedStepItems(sBefore, sAfter);
+        return sAfter;
+    }
+
+private:
+    TCountingMessageList cMessages;
+    TACheckAndOutput cEngine;
+    SNCRules cInputRules;
+    TTextViewStream cText;
+    bool bOpened = false;
+    TSequStream cSource;
+    TCheckLoop cLoop;
+};
+
 SStepState StepStateOf(const TCheckLoop& cLoop) {
     const TACheckAndOutput& cEngine = cLoop.Engine();
     return StepStateFrom(cEngine.NCState(), cEngine.RunTotals(), cLoop.CheckerState(),
@@ -113,8 +156,12 @@ TProgramSteps::TProgramSteps(std::string sText, int iType, const SCheckOptions& 
     sOptions.bCheckDangerousRapids = sCheckOptions.bCheckDangerousRapids;
 }
 
+TProgramSteps::~TProgramSteps() = default;
+
 void TProgramSteps::LineChecked(const TCheckLoop& cLoop) {
     const int iLine = cLoop.Line();
+    // A replay of the check recorded before would go on from what no longer holds.
+    pReplay.reset();
     // A check starts at its program start again.
     if (!cSnapshots.empty() && iLine <= cSnapshots.front().sChecker.iLine)
         cSnapshots.clear();
@@ -130,46 +177,35 @@ int TProgramSteps::FirstLine() const {
 }
 
 std::size_t TProgramSteps::SnapshotBytes() const {
-    return cSnapshots.capacity() * sizeof(SSnapshot);
+    return cSnapshots.capacity() * sizeof(SStepSnapshot);
 }
 
-const TProgramSteps::SSnapshot& TProgramSteps::SnapshotBefore(int iLine) const {
+const SStepSnapshot& TProgramSteps::SnapshotBefore(int iLine) const {
     const auto pAfter = std::upper_bound(
         cSnapshots.begin(), cSnapshots.end(), iLine,
-        [](int iAt, const SSnapshot& sSnapshot) { return iAt < sSnapshot.sChecker.iLine; });
+        [](int iAt, const SStepSnapshot& sSnapshot) { return iAt < sSnapshot.sChecker.iLine; });
     return pAfter == cSnapshots.begin() ? cSnapshots.front() : *(pAfter - 1);
 }
 
-SStepState TProgramSteps::StateAfter(int iLine) const {
+std::unique_ptr<TStepReplay> TProgramSteps::NewReplay(int iLine) const {
+    return std::make_unique<TStepReplay>(sProgram, iOutputType, sOptions, SnapshotBefore(iLine));
+}
+
+SStepState TProgramSteps::StateAfter(int iLine) {
     if (cSnapshots.empty()) {
         const SNCRules cInputRules = BuiltRules(sOptions.iInputType);
         return StepStateFrom(InitialNCState(iOutputType), {}, {}, cInputRules);
     }
     iLine = std::clamp(iLine, FirstLine(), iLastLine);
-    const SSnapshot& sStart = SnapshotBefore(iLine - 1);
-
-    TCountingMessageList cMessages;
-    TACheckAndOutput cEngine(&cMessages, nullptr, iOutputType);
-    if (cEngine.OutputRules().bNMandatory)
-        cEngine.SetAutoLineNumbers(true);
-    cEngine.BeginOutput(false, false, false, sOptions.bCheckDangerousRapids, kCheckBlankValue,
-                        nullptr);
-    cEngine.RestoreSnapshot(sStart.sEngine);
-    SNCRules cInputRules;
-    cInputRules.BuildRules(sOptions.iInputType, cEngine.Reporter());
-    TTextViewStream cText(sProgram);
-    cText.Seek(sStart.iSourcePosition);
-    bool bOpened = false;
-    TSequStream cSource(cText, {}, bOpened);
-    TCheckLoop cLoop(cEngine, cSource, cInputRules, sOptions);
-    cLoop.RestoreCheckerState(sStart.sChecker);
-
-    cLoop.CheckLinesUpTo(iLine - 1);
-    const SStepState sBefore = StepStateOf(cLoop);
-    cLoop.CheckLinesUpTo(iLine);
-    SStepState sAfter = StepStateOf(cLoop);
-    // A line that does nothing (blank, or a comment alone) leaves the state of the line before.
-    sAfter.iLine = iLine;
-    sAfter.iChanged = iLine == FirstLine() ? 0 : ChangedStepItems(sBefore, sAfter);
-    return sAfter;
+    if (bReplaying)
+        return NewReplay(iLine - 1)->StepTo(iLine);
+    // Going on costs less than starting again, unless a snapshot lies between.
+    const int iBefore = std::max(iLine - 1, FirstLine());
+    if (!pReplay || pReplay->Line() > iBefore ||
+        pReplay->Line() < SnapshotBefore(iBefore).sChecker.iLine)
+        pReplay = NewReplay(iBefore);
+    bReplaying = true;
+    const SStepState sState = pReplay->StepTo(iLine);
+    bReplaying = false;
+    return sState;
 }

@@ -1,13 +1,15 @@
 // Stepping through a checked program: the machine state after any line, fast for programs of
 // millions of lines. While the check runs, a snapshot of the engine and the loop is kept every
 // few thousand lines; the state after a line is replayed from the nearest snapshot before it on
-// an engine of its own, which writes, draws and reports nothing.
+// an engine of its own, which writes, draws and reports nothing. The replay is kept, so that
+// stepping on (playing, or the lines of the findings in order) costs a line's check a step.
 #pragma once
 
 #include "engine/check_and_output.h"
 #include "engine/check_loop.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,16 @@ SStepState StepStateOf(const TCheckLoop& cLoop);
 // The EStepItem bits in which two states differ.
 std::uint32_t ChangedStepItems(const SStepState& sBefore, const SStepState& sAfter);
 
+// What a replay starts from: the engine and the loop after a line, and where the next line
+// starts in the program.
+struct SStepSnapshot {
+    SEngineSnapshot sEngine;
+    SCheckerState sChecker;
+    std::int64_t iSourcePosition = 0;
+};
+
+class TStepReplay;
+
 class TProgramSteps : public TCheckLineObserver {
 public:
     static constexpr int kDefaultInterval = 4096;
@@ -71,6 +83,9 @@ public:
     // the program start and then at least every iInterval lines.
     TProgramSteps(std::string sProgram, int iOutputType, const SCheckOptions& sOptions,
                   int iInterval = kDefaultInterval);
+    ~TProgramSteps() override;
+    TProgramSteps(const TProgramSteps&) = delete;
+    TProgramSteps& operator=(const TProgramSteps&) = delete;
 
     // Hand the steps to the check as its line observer (SCheckOptions::pLineObserver) to have
     // them recorded; a second check starts them afresh.
@@ -79,7 +94,9 @@ public:
     // The state after line iLine, with the values it changed: lines before the program start
     // give the state at the start, lines after the last checked one (the program end, what
     // follows it) the state after that. Without a recorded check, the state of a new engine.
-    SStepState StateAfter(int iLine) const;
+    // A call made while another replays (the user interface processing its events) replays
+    // on its own and leaves the other's replay alone.
+    SStepState StateAfter(int iLine);
 
     // The program start line and the last line the check carried out.
     int FirstLine() const;
@@ -88,18 +105,16 @@ public:
     std::size_t SnapshotBytes() const;
 
 private:
-    struct SSnapshot {
-        SEngineSnapshot sEngine;
-        SCheckerState sChecker;
-        std::int64_t iSourcePosition = 0;
-    };
     // The snapshot a replay to iLine starts from: the last one at or before it.
-    const SSnapshot& SnapshotBefore(int iLine) const;
+    const SStepSnapshot& SnapshotBefore(int iLine) const;
+    std::unique_ptr<TStepReplay> NewReplay(int iLine) const;
 
     std::string sProgram;
     int iOutputType;
     SCheckOptions sOptions;
     int iInterval;
-    std::vector<SSnapshot> cSnapshots;
+    std::vector<SStepSnapshot> cSnapshots;
     int iLastLine = 0;
+    std::unique_ptr<TStepReplay> pReplay; // the last replay, to go on from
+    bool bReplaying = false;
 };

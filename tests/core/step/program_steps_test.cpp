@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,9 +75,49 @@ TEST_P(TProgramStepsTest, EveryLineReplaysToTheStateTheCheckHeldThere) {
     TProgramSteps cSteps(sProgram, kMeldas, sOptions, GetParam());
     Check(sProgram, kMeldas, sOptions, cSteps);
     ASSERT_EQ(cSteps.LastLine(), cLive.LastLine());
-    // Backwards, so that every replay starts afresh rather than from where the last one ended.
+    // Backwards every replay starts afresh; forwards each goes on from the one before, across
+    // the snapshots.
     for (int iLine = cSteps.LastLine(); iLine >= cSteps.FirstLine(); --iLine)
         EXPECT_EQ(cSteps.StateAfter(iLine), cLive.After(iLine)) << "line " << iLine;
+    for (int iLine = cSteps.FirstLine(); iLine <= cSteps.LastLine(); ++iLine)
+        EXPECT_EQ(cSteps.StateAfter(iLine), cLive.After(iLine)) << "line " << iLine;
+    // Now and then a line back or far ahead.
+    for (const int iLine : {20, 19, 29, 3, 4, 5, 28})
+        EXPECT_EQ(cSteps.StateAfter(iLine), cLive.After(iLine)) << "line " << iLine;
+}
+
+// The user interface processes its events while a replay runs, and a timer may step again.
+class TSteppingPlatform : public TFakePlatform {
+public:
+    void ProcessEvents() override {
+        if (!pSteps || bInside)
+            return;
+        bInside = true;
+        cNested.push_back(pSteps->StateAfter(iNestedLine));
+        bInside = false;
+    }
+    TProgramSteps* pSteps = nullptr;
+    int iNestedLine = 0;
+    std::vector<SStepState> cNested;
+
+private:
+    bool bInside = false;
+};
+
+TEST(ProgramSteps, AStepAskedForDuringAReplayLeavesTheReplayAlone) {
+    TSteppingPlatform cPlatform;
+    const std::string sProgram = Fixture("states.nc");
+    TLiveStates cLive;
+    Check(sProgram, kMeldas, {}, cLive);
+    TProgramSteps cSteps(sProgram, kMeldas, {}, 8);
+    Check(sProgram, kMeldas, {}, cSteps);
+    cPlatform.pSteps = &cSteps;
+    cPlatform.iNestedLine = 10;
+    for (int iLine = cSteps.FirstLine(); iLine <= cSteps.LastLine(); ++iLine)
+        EXPECT_EQ(cSteps.StateAfter(iLine), cLive.After(iLine)) << "line " << iLine;
+    ASSERT_FALSE(cPlatform.cNested.empty());
+    for (const SStepState& sNested : cPlatform.cNested)
+        EXPECT_EQ(sNested, cLive.After(10));
 }
 
 INSTANTIATE_TEST_SUITE_P(SnapshotIntervals, TProgramStepsTest,
