@@ -58,6 +58,7 @@ BENCH_PROGRAM := build/bench/surfacing-1000000.nc
 bench: build
 	bench/compare.sh
 	$(RELEASE)/bench/check_bench
+	$(RELEASE)/bench/step_bench $(BENCH_PROGRAM)
 	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/plot_redraw_bench $(BENCH_PROGRAM)
 	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/desktop_bench $(BENCH_PROGRAM)
 

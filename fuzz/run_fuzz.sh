@@ -14,7 +14,7 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line_source nc_lexer check record_io view_transform gl_entity cam_record)
+[ ${#targets[@]} -gt 0 ] || targets=(line_source nc_lexer check step transform record_io view_transform gl_entity cam_record)
 jobs=${FUZZ_JOBS:-3}
 
 corpus=$build/corpus
@@ -24,9 +24,10 @@ mkdir -p "$corpus" "$build/artifacts" "$build/logs"
 # Longer inputs where length itself is what the reader must survive. The check target is seeded
 # with long programs too, and its length control lets every mutation reach max_len at once, so
 # long programs are explored from the start instead of after hours of short ones.
-declare -A max_len=([check]=16384)
+declare -A max_len=([check]=16384 [step]=16384 [transform]=16384)
 declare -A len_control=([check]=0)
-declare -A dict=([nc_lexer]=fuzz/dict/gcode.dict [check]=fuzz/dict/gcode.dict)
+declare -A dict=([nc_lexer]=fuzz/dict/gcode.dict [check]=fuzz/dict/gcode.dict [step]=fuzz/dict/gcode.dict
+                 [transform]=fuzz/dict/gcode.dict)
 
 run_target() {
     local target=$1

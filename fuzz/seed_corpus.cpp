@@ -150,6 +150,13 @@ void AddProgramSeeds(TCorpus& cCorpus, const fs::path& cProgram) {
         if (const std::string sLong = LongProgram(sProgram); !sLong.empty())
             cCorpus.Add("check", sOptions + sLong);
     }
+    // Snapshots every line, and every sixteen.
+    for (const char cInterval : {'\x00', '\xF0'})
+        cCorpus.Add("step", std::string(1, static_cast<char>(iDialect | cInterval)) + sProgram);
+    // Turned and mirrored with the preview; scaled and moved into the other dialect.
+    cCorpus.Add("transform", std::string{static_cast<char>(iDialect | 0x44), '\x03'} + sProgram);
+    cCorpus.Add("transform",
+                std::string{static_cast<char>(iDialect | cOther | 0x20), '\x19'} + sProgram);
 
     std::set<std::string> cLines;
     TMemoryStream cText(sProgram);

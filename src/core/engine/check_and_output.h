@@ -16,6 +16,7 @@
 #include "engine/tool_table.h"
 #include "plot/b_axis_settings.h"
 #include "plot/geometry.h"
+#include "plot/stock_drawing.h"
 
 #include <array>
 #include <memory>
@@ -143,6 +144,14 @@ struct SRunSwitches {
 // The report's estimates, reset when output begins.
 using SRunTotals = SReportTotals;
 
+// What an engine carries from one line to the next apart from its outputs (program, plot, DXF,
+// report, labels), so that a check can go on from a line on another engine.
+struct SEngineSnapshot {
+    NCStateStruct sState;
+    SRunTotals sTotals;
+    int iLinesAfterEnd = -1;
+};
+
 // ---- The engine ----
 
 class TACheckAndOutput {
@@ -191,6 +200,10 @@ public:
     const SNCRules& OutputRules() const { return cRules; }
     const SRunTotals& RunTotals() const { return sTotals; }
     TMessageReporter& Reporter() { return cReporter; }
+    SEngineSnapshot TakeSnapshot() const { return {sState, sTotals, iLinesAfterEnd}; }
+    // Takes up a snapshot of an engine of the same output dialect and run switches; the
+    // outputs go on as they stand.
+    void RestoreSnapshot(const SEngineSnapshot& sSnapshot);
 
     // ---- Line framing and words (engine_lifecycle.cpp) ----
 
@@ -262,6 +275,9 @@ public:
     // How a rotary B axis is shown in the plot and the DXF drawing. A plot step not above 0
     // would never finish a move, so it takes the usual 5 degrees.
     void SetBAxisSettings(const BAxisSettings& sSettings);
+    // With a stock block, every rapid whose path enters it from outside is a warning with the
+    // entry point; without one (a new engine) rapids are not checked against the stock.
+    void SetRapidStockCheck(const std::optional<SStockSettings>& sStock) { sRapidStock = sStock; }
 
     // ---- Cycles, dwell and origins (engine_cycles.cpp) ----
 
@@ -425,6 +441,7 @@ private:
     template <class FCommand>
     bool CorrectOnOwnLine(int iLine, FCommand fnCommand);
     bool MakeRapidSegment(const SAxisValues& cTarget, int iLine, int& iErrorCount);
+    void CheckRapidAgainstStock(const SAxisValues& cTarget, int iLine);
     bool MakeFeedSegment(int iGCode, const SAxisValues& cTarget, int iLine, int& iErrorCount);
     // The words of the axes that change, up to iAxes of them; the position follows.
     bool SetChangedAxisWords(const SAxisValues& cTarget, int iAxes, int iLine);
@@ -448,6 +465,7 @@ private:
     void DrawPathPoint(int iGCode, double dX, double dY, double dZ, double dB, int iColour);
 
     BAxisSettings sBAxis;
+    std::optional<SStockSettings> sRapidStock;
     // The arc being drawn, in its plane and as plotted; kept to spare allocations.
     std::vector<SArcPoint> cChordPoints;
     std::vector<SPoint3> cChordVertices;

@@ -1,6 +1,7 @@
 #include "engine/check_loop.h"
 
 #include "engine/arc_solver.h"
+#include "engine/program_transform.h"
 #include "util/file_helpers.h"
 #include "util/int_range.h"
 #include "util/line_source.h"
@@ -65,11 +66,16 @@ bool CheckProgram(TACheckAndOutput& cEngine, TSequSource& cSource, const SCheckO
         cEngine.Reporter().Error(0, "Could not initialise checking routine");
         return false;
     }
+    return RunCheck(cEngine, cSource, sOptions);
+}
+
+bool RunCheck(TACheckAndOutput& cEngine, TSequSource& cSource, const SCheckOptions& sOptions) {
     // Built after output began, which empties the message list, so nothing it says is lost.
     SNCRules cInputRules;
     cInputRules.BuildRules(sOptions.iInputType, cEngine.Reporter());
     if (sOptions.sBAxis && cInputRules.bBAxis)
         cEngine.SetBAxisSettings(*sOptions.sBAxis);
+    cEngine.SetRapidStockCheck(sOptions.sRapidStock);
     return TCheckLoop(cEngine, cSource, cInputRules, sOptions).Run();
 }
 
@@ -89,7 +95,8 @@ TCheckLoop::TCheckLoop(TACheckAndOutput& cEngine, TSequSource& cSource, const SN
                        const SCheckOptions& sOptions)
     : cEngine(cEngine), cSource(cSource), cRules(cInputRules), cReporter(cEngine.Reporter()),
       cLexer(cInputRules, kCheckBlankValue, cEngine.Reporter()),
-      bRotaryMovesAllowed(sOptions.bRotaryMovesAllowed),
+      bRotaryMovesAllowed(sOptions.bRotaryMovesAllowed), pObserver(sOptions.pLineObserver),
+      pTransform(sOptions.pTransform),
       sProgramFileName(sOptions.sConvertedFile.empty() ? cSource.Name() : sOptions.sConvertedFile),
       sReportFileName(sOptions.bReportFile ? ReplaceFileExtension(cSource.Name(), "REP")
                                            : std::string()) {}
@@ -101,6 +108,7 @@ bool TCheckLoop::Run() {
         Finish(iLine);
         return false;
     }
+    TellObserver();
     std::string_view sText;
     for (;;) {
         const bool bRead = ReadLine(sText);
@@ -114,13 +122,23 @@ bool TCheckLoop::Run() {
         }
         if (sText.empty())
             continue;
-        if (cRules.cProgramEnd != 0 && sText.find(cRules.cProgramEnd) != std::string_view::npos)
+        if (IsProgramEnd(sText))
             break;
         CheckLine(sText);
+        TellObserver();
     }
     const int iEndLine = iLine;
     ReadProgramEnd(sText);
     return iErrorCount == 0 && Finish(iEndLine);
+}
+
+bool TCheckLoop::IsProgramEnd(std::string_view sText) const {
+    return cRules.cProgramEnd != 0 && sText.find(cRules.cProgramEnd) != std::string_view::npos;
+}
+
+void TCheckLoop::TellObserver() {
+    if (pObserver)
+        pObserver->LineChecked(*this);
 }
 
 void TCheckLoop::ReportRuleLimits() {
@@ -178,6 +196,49 @@ bool TCheckLoop::Finish(int iAtLine) {
         return cEngine.FinishProgram(iAtLine, sShortName, nullptr, sProgramFileName);
     return cEngine.FinishProgramWithReportFile(iAtLine, sShortName, sReportFileName,
                                                sProgramFileName);
+}
+
+// ---- Stepping ----
+
+std::int64_t TCheckLoop::SourcePosition() const {
+    return cSource.BytesTaken();
+}
+
+SCheckerState TCheckLoop::CheckerState() const {
+    return {iLine,         iErrorCount,     iPositioning, cPosition,  cWorkOffsets,
+            iActiveOffset, bOffsetSelected, bOriginSet,   iPlane,     iSpindleDirection,
+            sModalMotion,  iCycleRLevel,    iCycleZLevel, iReturnMode};
+}
+
+void TCheckLoop::RestoreCheckerState(const SCheckerState& sState) {
+    iLine = sState.iLine;
+    iErrorCount = sState.iErrorCount;
+    iPositioning = sState.iPositioning;
+    cPosition = sState.cPosition;
+    cWorkOffsets = sState.cWorkOffsets;
+    iActiveOffset = sState.iActiveOffset;
+    bOffsetSelected = sState.bOffsetSelected;
+    bOriginSet = sState.bOriginSet;
+    iPlane = sState.iPlane;
+    iSpindleDirection = sState.iSpindleDirection;
+    sModalMotion = sState.sModalMotion;
+    iCycleRLevel = sState.iCycleRLevel;
+    iCycleZLevel = sState.iCycleZLevel;
+    iReturnMode = sState.iReturnMode;
+}
+
+bool TCheckLoop::CheckLinesUpTo(int iLastLine) {
+    std::string_view sText;
+    while (!bProgramEnded && iLine < iLastLine) {
+        if (!ReadLine(sText))
+            return false;
+        if (sText.empty())
+            continue;
+        bProgramEnded = IsProgramEnd(sText);
+        if (!bProgramEnded)
+            CheckLine(sText);
+    }
+    return !bProgramEnded;
 }
 
 // ---- One line ----
@@ -442,19 +503,18 @@ void TCheckLoop::ReportUnconsumedWords() {
 
 void TCheckLoop::MoveStraight(const NCCodeStruct& sWord) {
     const SAxisValues cTarget = Target(kAssumedAbsolute);
+    const SAxisValues cTo = ToEngine(cTarget);
     const int iB = EngineB(cTarget);
     if (sWord.iValue == 0)
-        cEngine.AddRapidMove(cTarget[kAxisX], cTarget[kAxisY], cTarget[kAxisZ], iB, iLine,
-                             iErrorCount);
+        cEngine.AddRapidMove(cTo[kAxisX], cTo[kAxisY], cTo[kAxisZ], iB, iLine, iErrorCount);
     else
-        cEngine.AddLinearMove(cTarget[kAxisX], cTarget[kAxisY], cTarget[kAxisZ], iB, iLine,
-                              iErrorCount);
+        cEngine.AddLinearMove(cTo[kAxisX], cTo[kAxisY], cTo[kAxisZ], iB, iLine, iErrorCount);
     CompleteMove(cTarget);
     sModalMotion = sWord.sText;
 }
 
 void TCheckLoop::MoveArc(const NCCodeStruct& sWord) {
-    const bool bClockwise = sWord.iValue == 2;
+    bool bClockwise = sWord.iValue == 2;
     const SAxisValues cTarget = Target(kAssumedAbsolute);
     SAxisValues cOffsets{cLexer.Slot(kSlotI).iValue, cLexer.Slot(kSlotJ).iValue,
                          cLexer.Slot(kSlotK).iValue, 0};
@@ -475,14 +535,15 @@ void TCheckLoop::MoveArc(const NCCodeStruct& sWord) {
         bQuadrant = false;
     }
     const int iB = EngineB(cTarget);
+    SAxisValues cTo = cTarget;
+    if (pTransform)
+        TransformArc(bClockwise, cTo, cOffsets, bQuadrant);
     if (bClockwise)
-        cEngine.AddArcMoveCW(cTarget[kAxisX], cTarget[kAxisY], cTarget[kAxisZ], iB,
-                             cOffsets[kAxisX], cOffsets[kAxisY], cOffsets[kAxisZ], bQuadrant, iLine,
-                             iErrorCount);
+        cEngine.AddArcMoveCW(cTo[kAxisX], cTo[kAxisY], cTo[kAxisZ], iB, cOffsets[kAxisX],
+                             cOffsets[kAxisY], cOffsets[kAxisZ], bQuadrant, iLine, iErrorCount);
     else
-        cEngine.AddArcMoveCCW(cTarget[kAxisX], cTarget[kAxisY], cTarget[kAxisZ], iB,
-                              cOffsets[kAxisX], cOffsets[kAxisY], cOffsets[kAxisZ], bQuadrant,
-                              iLine, iErrorCount);
+        cEngine.AddArcMoveCCW(cTo[kAxisX], cTo[kAxisY], cTo[kAxisZ], iB, cOffsets[kAxisX],
+                              cOffsets[kAxisY], cOffsets[kAxisZ], bQuadrant, iLine, iErrorCount);
     for (const int iSlot : {kSlotI, kSlotJ, kSlotK, kSlotR})
         Consume(iSlot);
     CompleteMove(cTarget);
@@ -496,7 +557,8 @@ void TCheckLoop::WithOptionalMove(FCommand fnCommand) {
         return;
     }
     const SAxisValues cTarget = Target(kAssumedAbsolute);
-    fnCommand(cTarget[kAxisX], cTarget[kAxisY], cTarget[kAxisZ], EngineB(cTarget));
+    const SAxisValues cTo = ToEngine(cTarget);
+    fnCommand(cTo[kAxisX], cTo[kAxisY], cTo[kAxisZ], EngineB(cTarget));
     CompleteMove(cTarget);
 }
 
@@ -508,6 +570,9 @@ void TCheckLoop::CancelDiamComp() {
 }
 
 void TCheckLoop::SetDiamComp(bool bLeft) {
+    // A mirrored path has the material on its other side.
+    if (pTransform && pTransform->Mirrors())
+        bLeft = !bLeft;
     int& iRegister = cLexer.Slot(kSlotD).iValue;
     if (iRegister == iBlank) {
         cReporter.Error(iLine, "Diameter compensation register not set. Assuming register 1");
@@ -646,8 +711,10 @@ void TCheckLoop::DrillCycle(const NCCodeStruct& sWord) {
     else
         iRLevel = iR == iBlank ? iCycleRLevel : iR;
     const int iRTarget = ClampToInt(iRLevel + iZOffset);
-    cEngine.AddDrillCycle(cTarget[kAxisX], cTarget[kAxisY], cTarget[kAxisZ], cTarget[kAxisB],
-                          iRTarget, iReturnMode, iLine, iErrorCount);
+    const SAxisValues cTo = ToEngine(cTarget);
+    cEngine.AddDrillCycle(cTo[kAxisX], cTo[kAxisY], cTo[kAxisZ], cTo[kAxisB],
+                          pTransform ? pTransform->Level(iRTarget) : iRTarget, iReturnMode, iLine,
+                          iErrorCount);
     CompleteMove(cTarget);
     iCycleZLevel = cPosition[kAxisZ];
     iCycleRLevel = ClampToInt(iRLevel);
@@ -687,6 +754,45 @@ SAxisValues TCheckLoop::Target(const char* pAssumedAbsolute) {
         cTarget[iAxis] = ClampToInt(iProgram + cOffset[iAxis]);
     }
     return cTarget;
+}
+
+SAxisValues TCheckLoop::MachinePosition() const {
+    const SAxisValues& cOffset = ActiveOffset();
+    SAxisValues cMachine;
+    for (int iAxis = 0; iAxis < kNAxes; ++iAxis)
+        cMachine[iAxis] = ClampToInt(std::int64_t{cPosition[iAxis]} + cOffset[iAxis]);
+    return cMachine;
+}
+
+SAxisValues TCheckLoop::ToEngine(const SAxisValues& cTarget) const {
+    return pTransform ? pTransform->Point(cTarget) : cTarget;
+}
+
+void TCheckLoop::TransformArc(bool& bClockwise, SAxisValues& cTarget, SAxisValues& cOffsets,
+                              bool& bQuadrant) {
+    const SArcPlaneAxes sAxes = ArcPlaneAxes(iPlane);
+    const SAxisValues cStart = MachinePosition();
+    if (bQuadrant) {
+        SignQuadrantOffsets(MotionQuadrant(bClockwise, cStart[sAxes.iFirst], cStart[sAxes.iSecond],
+                                           cTarget[sAxes.iFirst], cTarget[sAxes.iSecond]),
+                            cOffsets[sAxes.iFirst], cOffsets[sAxes.iSecond]);
+        bQuadrant = false;
+    }
+    if (!pTransform->KeepsPlane(iPlane)) {
+        cReporter.Error(iLine, "Arc turned out of its contouring plane");
+        ++iErrorCount;
+    }
+    SAxisValues cCentre = cStart;
+    for (const int iAxis : {sAxes.iFirst, sAxes.iSecond})
+        cCentre[iAxis] = ClampToInt(std::int64_t{cStart[iAxis]} + cOffsets[iAxis]);
+    // The centre is transformed as a point, so that it keeps its distance from both ends.
+    const SAxisValues cStartTo = pTransform->Point(cStart);
+    const SAxisValues cCentreTo = pTransform->Point(cCentre);
+    for (const int iAxis : {sAxes.iFirst, sAxes.iSecond})
+        cOffsets[iAxis] = ClampToInt(std::int64_t{cCentreTo[iAxis]} - cStartTo[iAxis]);
+    if (pTransform->TurnsArcs(iPlane))
+        bClockwise = !bClockwise;
+    cTarget = pTransform->Point(cTarget);
 }
 
 int TCheckLoop::EngineB(const SAxisValues& cTarget) const {

@@ -12,12 +12,23 @@
 #include "plot/b_axis_settings.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+class TCheckLoop;
+class TProgramTransform;
 class TSequFile;
 class TSequSource;
+
+// Told after the program start and after each line the check carries out, with the loop as it
+// stands then: stepping through a program takes its snapshots from it.
+class TCheckLineObserver {
+public:
+    virtual ~TCheckLineObserver() = default;
+    virtual void LineChecked(const TCheckLoop& cLoop) = 0;
+};
 
 // What a check run is asked to do. The window and the console front end fill in the same
 // fields, so the same choices give the same messages. The output dialect is the engine's.
@@ -35,6 +46,11 @@ struct SCheckOptions {
     bool bCheckDangerousRapids = false;
     // How the rotary axis is drawn; taken only where the input dialect has B words.
     std::optional<BAxisSettings> sBAxis;
+    TCheckLineObserver* pLineObserver = nullptr; // none when null
+    // "Check rapids against stock": given, every G00 into this block is a warning.
+    std::optional<SStockSettings> sRapidStock;
+    // Given, the engine is handed the transformed path (Edit > Transformation).
+    const TProgramTransform* pTransform = nullptr;
 };
 
 // A conversion's product is the converted program: it neither plots, labels nor looks for
@@ -47,10 +63,36 @@ void ApplyConvertMode(SCheckOptions& sOptions);
 // True when no counted error was found and the finishing step succeeded.
 bool CheckProgram(TACheckAndOutput& cEngine, TSequSource& cSource, const SCheckOptions& sOptions);
 
+// The check on an engine whose output has begun and a source rewound: the input rules, the
+// rotary axis and the stock taken over, then the loop.
+bool RunCheck(TACheckAndOutput& cEngine, TSequSource& cSource, const SCheckOptions& sOptions);
+
 // The comparison's form: a file read as Meldas, nothing written, no report, DXF drawing or
 // rotary-axis drawing.
 bool CheckProgramFile(TACheckAndOutput& cEngine, TSequFile& cSource, bool bPlot, bool bLabels,
                       bool bRotaryMovesAllowed, bool bCheckDangerousRapids);
+
+// Entry 0 applies until a work-offset code is read; then one entry per work-offset code.
+inline constexpr int kNCheckWorkOffsets = 5;
+
+// What the loop carries from one line to the next besides the engine's state: the program's own
+// coordinate systems, modes and modal words.
+struct SCheckerState {
+    int iLine = 0; // the last line read
+    int iErrorCount = 0;
+    int iPositioning = -1;             // -1 not yet set, 0 absolute, 1 relative
+    SAxisValues cPosition{0, 0, 0, 0}; // program coordinates
+    std::array<SAxisValues, kNCheckWorkOffsets> cWorkOffsets{};
+    int iActiveOffset = 0;
+    bool bOffsetSelected = false;
+    bool bOriginSet = false;
+    int iPlane = 1; // 1 XY, 2 ZX, 3 YZ
+    int iSpindleDirection = 0;
+    std::string sModalMotion;
+    int iCycleRLevel = kCheckBlankValue;
+    int iCycleZLevel = kCheckBlankValue;
+    int iReturnMode = -1; // -1 not yet set, 0 G98, 1 G99
+};
 
 // One run of the loop over an engine whose output has begun. The engine, the source and the
 // input rules must outlive it.
@@ -62,6 +104,21 @@ public:
     // Reads the program from its start to its end (or to the end of the source) and gives the
     // verdict. Once per loop.
     bool Run();
+
+    // ---- Stepping ----
+
+    int Line() const { return iLine; }
+    const TACheckAndOutput& Engine() const { return cEngine; }
+    const SNCRules& InputRules() const { return cRules; }
+    // Where the next line starts in a source read from its beginning.
+    std::int64_t SourcePosition() const;
+    SCheckerState CheckerState() const;
+    // Goes on from the state of a loop over the same program and input rules.
+    void RestoreCheckerState(const SCheckerState& sState);
+    // Checks the lines from where the source stands up to iLastLine as Run does between the
+    // program's start and end, without progress reports or the finishing step. False when the
+    // program end or the end of the source came first.
+    bool CheckLinesUpTo(int iLastLine);
 
 private:
     // ---- Framing ----
@@ -76,6 +133,8 @@ private:
     void ReadProgramEnd(std::string_view sText);
     // The finishing step, with the report when one was asked for.
     bool Finish(int iAtLine);
+    bool IsProgramEnd(std::string_view sText) const;
+    void TellObserver();
 
     // ---- One line ----
 
@@ -127,6 +186,14 @@ private:
     // B as given to the engine: the target where the line moves B, else blank, so that a B
     // the output dialect cannot write is reported on the line that commands it.
     int EngineB(const SAxisValues& cTarget) const;
+    // The machine position the program has reached, before any transformation.
+    SAxisValues MachinePosition() const;
+    // A machine target as the engine is handed it: transformed where the run transforms.
+    SAxisValues ToEngine(const SAxisValues& cTarget) const;
+    // An arc's end, centre offsets and direction transformed; quadrant offsets get their signs
+    // first.
+    void TransformArc(bool& bClockwise, SAxisValues& cTarget, SAxisValues& cOffsets,
+                      bool& bQuadrant);
     // The current position after a move to the machine target; the axis words are used up.
     void CompleteMove(const SAxisValues& cTarget);
     const SAxisValues& ActiveOffset() const { return cWorkOffsets[iActiveOffset]; }
@@ -140,6 +207,9 @@ private:
     TNCLexer cLexer;
     const int iBlank = kCheckBlankValue;
     const bool bRotaryMovesAllowed;
+    TCheckLineObserver* const pObserver;
+    const TProgramTransform* const pTransform;
+    bool bProgramEnded = false;
     std::string sProgramFileName;
     std::string sReportFileName; // empty: no report
     std::string sLineBuffer;
@@ -152,7 +222,7 @@ private:
     static constexpr int kUnknown = -1;
     static constexpr int kAbsolute = 0;
     static constexpr int kRelative = 1;
-    static constexpr int kNWorkOffsets = 5; // entry 0, then one per work-offset code
+    static constexpr int kNWorkOffsets = kNCheckWorkOffsets;
 
     int iPositioning = kUnknown;
     SAxisValues cPosition{0, 0, 0, 0}; // program coordinates

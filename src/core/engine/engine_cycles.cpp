@@ -1,5 +1,9 @@
 #include "engine/check_and_output.h"
 
+#include "util/int_range.h"
+
+#include <cstdint>
+
 namespace {
 
 constexpr double kMm = 0.001;
@@ -37,7 +41,8 @@ void TACheckAndOutput::MoveOrigin(const SAxisValues& cGiven) {
     // coordinates given from now on are offset by the difference.
     for (int iAxis = 0; iAxis < kNAxes; ++iAxis)
         if (cGiven[iAxis] != sRun.iBlankValue)
-            sState.cAxisOffset[iAxis] = sState.cLastProgrammed[iAxis] - cGiven[iAxis];
+            sState.cAxisOffset[iAxis] =
+                ClampToInt(std::int64_t{sState.cLastProgrammed[iAxis]} - cGiven[iAxis]);
 }
 
 bool TACheckAndOutput::WriteFirstOrigin(int iN, const SAxisValues& cGiven,

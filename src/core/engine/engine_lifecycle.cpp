@@ -150,6 +150,12 @@ void TACheckAndOutput::SetOutputStream(TByteStream* pStream) {
     pOutput = pStream;
 }
 
+void TACheckAndOutput::RestoreSnapshot(const SEngineSnapshot& sSnapshot) {
+    sState = sSnapshot.sState;
+    sTotals = sSnapshot.sTotals;
+    iLinesAfterEnd = sSnapshot.iLinesAfterEnd;
+}
+
 void TACheckAndOutput::ForgetPosition() {
     sState.cPosition[kAxisX] = kUnset;
     sState.cPosition[kAxisY] = kUnset;

@@ -2,7 +2,9 @@
 
 #include "engine/arc_solver.h"
 #include "engine/b_axis_rotation.h"
+#include "engine/stock_entry.h"
 #include "plot/gl_plot.h"
+#include "util/numeric_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -226,6 +228,8 @@ bool TACheckAndOutput::MakeRapidSegment(const SAxisValues& cTarget, int iLine, i
             cReporter.Warning(iLine,
                               "Potentially dangerous G00. Cutter did not lift before traversing.");
     }
+    if (sRapidStock)
+        CheckRapidAgainstStock(cTarget, iLine);
     sState.bLastMoveRapid = true;
     const bool bAdmitted = AdmitG(0, iLine, iErrorCount);
     const double dDistance = DistanceTo(cTarget);
@@ -235,6 +239,21 @@ bool TACheckAndOutput::MakeRapidSegment(const SAxisValues& cTarget, int iLine, i
     DrawPathPoint(0, cTarget[kAxisX], cTarget[kAxisY], cTarget[kAxisZ], cTarget[kAxisB],
                   PathColour(iRapidColour));
     return bOk;
+}
+
+void TACheckAndOutput::CheckRapidAgainstStock(const SAxisValues& cTarget, int iLine) {
+    const auto Mm = [](double dThousandths) { return dThousandths * kMm; };
+    const SPoint3 sFrom{Mm(KnownPosition(kAxisX, cTarget)), Mm(KnownPosition(kAxisY, cTarget)),
+                        Mm(KnownPosition(kAxisZ, cTarget))};
+    const SPoint3 sTo{Mm(cTarget[kAxisX]), Mm(cTarget[kAxisY]), Mm(cTarget[kAxisZ])};
+    const std::optional<SPoint3> sEntry = FindStockEntry(sFrom, sTo, *sRapidStock);
+    if (!sEntry)
+        return;
+    const auto Text = [](double dMm) {
+        return PadFloat(dMm, 0, false, EFloatFormat::Fixed, 15, 3);
+    };
+    cReporter.Warning(iLine, "Rapid move enters the stock at X" + Text(sEntry->x) + " Y" +
+                                 Text(sEntry->y) + " Z" + Text(sEntry->z));
 }
 
 bool TACheckAndOutput::MakeFeedSegment(int iGCode, const SAxisValues& cTarget, int iLine,

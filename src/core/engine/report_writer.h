@@ -15,6 +15,8 @@ struct SReportTotals {
     double dRapidDistance = 0; // mm
     double dFeedTime = 0;      // min
     double dRapidTime = 0;     // min
+
+    bool operator==(const SReportTotals&) const = default;
 };
 
 struct SReportInput {

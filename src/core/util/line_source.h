@@ -45,6 +45,9 @@ public:
     // The file path or the stream's given name, as used in messages.
     const std::string& Name() const { return sName; }
     std::int64_t TotalSize() const { return iTotalSize; }
+    // The bytes the lines read so far took, line ends included: where the next line starts in
+    // data read from its beginning.
+    std::int64_t BytesTaken() const { return iTotalSize - iRemaining - (iFill - iPos); }
 
 protected:
     // A source read to its end reads until no byte comes, whatever iSize says (a pipe, a FIFO

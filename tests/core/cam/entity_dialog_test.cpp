@@ -182,7 +182,9 @@ TEST(EntityDialogTest, ANewEntityStartsFromTheLastOneAtTheManagersSafeZ) {
     TMemoryStream cSecond;
     std::string sName;
     EXPECT_TRUE(cDialog.cProtocol.ShowNew(cFirst, sName));
-    cDialog.cProtocol.SetManagerValues({.dSafeZ = 150});
+    SManagerValues sValues;
+    sValues.dSafeZ = 150;
+    cDialog.cProtocol.SetManagerValues(sValues);
     EXPECT_FALSE(cDialog.cProtocol.ShowNew(cSecond, sName));
     EXPECT_EQ(cDialog.iShows, 2);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 const std::string kNotAbsolute = "Must set registers when in Absolute mode in this version.";
@@ -85,6 +87,19 @@ TEST(EngineCyclesTest, SetsTheOrigin) {
          },
          "G00 X10. Y20. \r\n"
          "G00 X15. Y25. \r\n",
+         {}},
+        {"a later origin as far off as a word can say keeps the offset in range",
+         kMeldas,
+         true,
+         [](TACheckAndOutput& cEngine, int iBlank, int& iLine, int& iErrors) {
+             cEngine.AddRapid(-10000, 20000, iBlank, iBlank, iLine, iErrors);
+             OnOwnLine(cEngine, iLine, [&] {
+                 cEngine.SetOrigin(std::numeric_limits<int>::max(), iBlank, iBlank, iBlank, iLine,
+                                   iErrors);
+             });
+             EXPECT_EQ(cEngine.NCState().cAxisOffset[kAxisX], std::numeric_limits<int>::min());
+         },
+         "G00 X-10. Y20. \r\n",
          {}},
     });
 }

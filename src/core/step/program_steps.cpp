@@ -1,0 +1,211 @@
+#include "step/program_steps.h"
+
+#include "util/byte_stream.h"
+#include "util/line_source.h"
+#include "util/message_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The program read in place from a given byte on, so that a replay copies nothing and one
+// replay cannot move another's reading position.
+class TTextViewStream : public TByteStream {
+public:
+    // Reading starts at iFrom.
+    TTextViewStream(std::string_view sText, std::int64_t iFrom) : sText(sText) { Seek(iFrom); }
+
+    std::int64_t Read(void* pBuffer, std::int64_t iCount) override {
+        const std::int64_t iTaken = std::clamp<std::int64_t>(Size() - iPos, 0, iCount);
+        std::memcpy(pBuffer, sText.data() + iPos, static_cast<std::size_t>(iTaken));
+        iPos += iTaken;
+        return iTaken;
+    }
+    std::int64_t Write(const void*, std::int64_t) override { return 0; }
+    bool Seek(std::int64_t iPosition) override {
+        if (iPosition < 0 || iPosition > Size())
+            return false;
+        iPos = iPosition;
+        return true;
+    }
+    std::int64_t Position() const override { return iPos; }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(sText.size()); }
+
+private:
+    std::string_view sText;
+    std::int64_t iPos = 0;
+};
+
+SStepState StepStateFrom(const NCStateStruct& sEngine, const SRunTotals& sTotals,
+                         const SCheckerState& sChecker, const SNCRules& cInputRules) {
+    SStepState sState;
+    sState.iLine = sChecker.iLine;
+    sState.iTool = sEngine.iTool;
+    sState.bSpindleOn = sEngine.bSpindleOn;
+    sState.iSpindleDirection = sEngine.iSpindleDirection;
+    sState.iSpindleSpeed = sEngine.iSpindleSpeed;
+    sState.bCoolantOn = sEngine.bCoolantOn;
+    sState.iFeedRate = sEngine.iFeedRate;
+    sState.iPlane = sEngine.iPlane;
+    sState.iDiamComp = sEngine.iDiamComp;
+    sState.iLengthComp = sEngine.iLengthComp;
+    // The engine is handed absolute machine coordinates whatever the program commands.
+    sState.iPositioning = sChecker.iPositioning;
+    sState.iWorkOffset = sChecker.iActiveOffset == 0
+                             ? 0
+                             : cInputRules.iGFirstWorkOffset + sChecker.iActiveOffset - 1;
+    sState.bOriginSet = sChecker.bOriginSet;
+    sState.cOrigin = sChecker.cWorkOffsets[static_cast<std::size_t>(sChecker.iActiveOffset)];
+    sState.cProgramPosition = sChecker.cPosition;
+    sState.cMachinePosition = sEngine.cPosition;
+    sState.sTotals = sTotals;
+    return sState;
+}
+
+SNCRules BuiltRules(int iType) {
+    TCountingMessageList cMessages;
+    TMessageReporter cReporter(&cMessages);
+    SNCRules cRules;
+    cRules.BuildRules(iType, cReporter);
+    return cRules;
+}
+
+} // namespace
+
+// A check going on from a snapshot, on an engine of its own that writes, draws and reports
+// nothing.
+class TStepReplay {
+public:
+    TStepReplay(std::string_view sProgram, int iOutputType, const SCheckOptions& sOptions,
+                const SStepSnapshot& sStart)
+        : cEngine(&cMessages, nullptr, iOutputType), cInputRules(BuiltRules(sOptions.iInputType)),
+          cText(sProgram, sStart.iSourcePosition), cSource(cText, {}, bOpened),
+          cLoop(cEngine, cSource, cInputRules, sOptions) {
+        if (cEngine.OutputRules().bNMandatory)
+            cEngine.SetAutoLineNumbers(true);
+        cEngine.BeginOutput(false, false, false, sOptions.bCheckDangerousRapids, kCheckBlankValue,
+                            nullptr);
+        cEngine.RestoreSnapshot(sStart.sEngine);
+        cLoop.RestoreCheckerState(sStart.sChecker);
+    }
+
+    int Line() const { return cLoop.Line(); }
+
+    // The state after iLine, with what it changed against the line before; the replay stands
+    // at iLine then.
+    SStepState StepTo(int iLine) {
+        cLoop.CheckLinesUpTo(iLine - 1);
+        const SStepState sBefore = StepStateOf(cLoop);
+        cLoop.CheckLinesUpTo(iLine);
+        SStepState sAfter = StepStateOf(cLoop);
+        // A line that does nothing (blank, a comment alone) leaves the state of the one before.
+        sAfter.iLine = iLine;
+        sAfter.iChanged = ChangedStepItems(sBefore, sAfter);
+        return sAfter;
+    }
+
+private:
+    TCountingMessageList cMessages;
+    TACheckAndOutput cEngine;
+    SNCRules cInputRules;
+    TTextViewStream cText;
+    bool bOpened = false;
+    TSequStream cSource;
+    TCheckLoop cLoop;
+};
+
+SStepState StepStateOf(const TCheckLoop& cLoop) {
+    const TACheckAndOutput& cEngine = cLoop.Engine();
+    return StepStateFrom(cEngine.NCState(), cEngine.RunTotals(), cLoop.CheckerState(),
+                         cLoop.InputRules());
+}
+
+std::uint32_t ChangedStepItems(const SStepState& sBefore, const SStepState& sAfter) {
+    std::uint32_t iChanged = 0;
+    const auto Mark = [&](bool bDiffers, EStepItem eItem) {
+        if (bDiffers)
+            iChanged |= eItem;
+    };
+    Mark(sBefore.iTool != sAfter.iTool, kStepTool);
+    Mark(sBefore.bSpindleOn != sAfter.bSpindleOn, kStepSpindleOn);
+    Mark(sBefore.iSpindleDirection != sAfter.iSpindleDirection, kStepSpindleDirection);
+    Mark(sBefore.iSpindleSpeed != sAfter.iSpindleSpeed, kStepSpindleSpeed);
+    Mark(sBefore.bCoolantOn != sAfter.bCoolantOn, kStepCoolant);
+    Mark(sBefore.iFeedRate != sAfter.iFeedRate, kStepFeedRate);
+    Mark(sBefore.iPlane != sAfter.iPlane, kStepPlane);
+    Mark(sBefore.iDiamComp != sAfter.iDiamComp, kStepDiamComp);
+    Mark(sBefore.iLengthComp != sAfter.iLengthComp, kStepLengthComp);
+    Mark(sBefore.iPositioning != sAfter.iPositioning, kStepPositioning);
+    Mark(sBefore.iWorkOffset != sAfter.iWorkOffset, kStepWorkOffset);
+    Mark(sBefore.bOriginSet != sAfter.bOriginSet || sBefore.cOrigin != sAfter.cOrigin, kStepOrigin);
+    for (int iAxis = 0; iAxis < kNAxes; ++iAxis)
+        Mark(sBefore.cProgramPosition[iAxis] != sAfter.cProgramPosition[iAxis] ||
+                 sBefore.cMachinePosition[iAxis] != sAfter.cMachinePosition[iAxis],
+             static_cast<EStepItem>(kStepPositionX << iAxis));
+    Mark(sBefore.sTotals != sAfter.sTotals, kStepTotals);
+    return iChanged;
+}
+
+TProgramSteps::TProgramSteps(std::string sText, int iType, const SCheckOptions& sCheckOptions,
+                             int iLines)
+    : sProgram(std::move(sText)), iOutputType(iType), iInterval(std::max(iLines, 1)) {
+    // A replay writes, draws and reports nothing, and tells no observer.
+    sOptions.iInputType = sCheckOptions.iInputType;
+    sOptions.bRotaryMovesAllowed = sCheckOptions.bRotaryMovesAllowed;
+    sOptions.bCheckDangerousRapids = sCheckOptions.bCheckDangerousRapids;
+}
+
+TProgramSteps::~TProgramSteps() = default;
+
+void TProgramSteps::LineChecked(const TCheckLoop& cLoop) {
+    const int iLine = cLoop.Line();
+    // A replay of the check recorded before would go on from what no longer holds.
+    pReplay.reset();
+    // A check starts at its program start again.
+    if (!cSnapshots.empty() && iLine <= cSnapshots.front().sChecker.iLine)
+        cSnapshots.clear();
+    iLastLine = iLine;
+    if (!cSnapshots.empty() && iLine < cSnapshots.back().sChecker.iLine + iInterval)
+        return;
+    cSnapshots.push_back(
+        {cLoop.Engine().TakeSnapshot(), cLoop.CheckerState(), cLoop.SourcePosition()});
+}
+
+int TProgramSteps::FirstLine() const {
+    return cSnapshots.empty() ? 0 : cSnapshots.front().sChecker.iLine;
+}
+
+std::size_t TProgramSteps::SnapshotBytes() const {
+    return cSnapshots.capacity() * sizeof(SStepSnapshot);
+}
+
+const SStepSnapshot& TProgramSteps::SnapshotBefore(int iLine) const {
+    const auto pAfter = std::upper_bound(
+        cSnapshots.begin(), cSnapshots.end(), iLine,
+        [](int iAt, const SStepSnapshot& sSnapshot) { return iAt < sSnapshot.sChecker.iLine; });
+    return pAfter == cSnapshots.begin() ? cSnapshots.front() : *(pAfter - 1);
+}
+
+std::unique_ptr<TStepReplay> TProgramSteps::NewReplay(int iLine) const {
+    return std::make_unique<TStepReplay>(sProgram, iOutputType, sOptions, SnapshotBefore(iLine));
+}
+
+SStepState TProgramSteps::StateAfter(int iLine) {
+    if (cSnapshots.empty()) {
+        const SNCRules cInputRules = BuiltRules(sOptions.iInputType);
+        return StepStateFrom(InitialNCState(iOutputType), {}, {}, cInputRules);
+    }
+    iLine = std::clamp(iLine, FirstLine(), iLastLine);
+    if (bReplaying)
+        return NewReplay(iLine - 1)->StepTo(iLine);
+    // Going on costs less than starting again, unless a snapshot lies between.
+    const int iBefore = std::max(iLine - 1, FirstLine());
+    if (!pReplay || pReplay->Line() > iBefore ||
+        pReplay->Line() < SnapshotBefore(iBefore).sChecker.iLine)
+        pReplay = NewReplay(iBefore);
+    bReplaying = true;
+    const SStepState sState = pReplay->StepTo(iLine);
+    bReplaying = false;
+    return sState;
+}
