@@ -1,7 +1,7 @@
 // Writes the seed corpus of every fuzz target from the test fixtures, in each target's input
 // layout: the fixture files as line sources, their lines for the lexer, their programs with
 // several sets of check options, records built by the writers, view blocks, and the entity
-// lists that checking the programs draws.
+// lists that checking the programs draws, alone and as plot files.
 //
 // Usage: seed_corpus FIXTURES-FOLDER CORPUS-FOLDER (one folder per target is made inside).
 #include "fuzz_support.h"
@@ -9,6 +9,7 @@
 #include "engine/check_and_output.h"
 #include "engine/check_loop.h"
 #include "plot/gl_plot.h"
+#include "plot/plot_file.h"
 #include "plot/view_transform.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
@@ -98,13 +99,17 @@ void DrawEveryOperation(TGLPlot& cPlot) {
     cPlot.GLAxes(true, false);
 }
 
-void AddPlotSeeds(TCorpus& cCorpus, const TGLPlot& cPlot) {
+void AddPlotSeeds(TCorpus& cCorpus, TGLPlot& cPlot) {
     const std::string sGL = cPlot.GLEntities().Text();
     const std::string sNonGL = cPlot.NonGLEntities().Text();
     for (const char cOptions : {'\x00', '\x06', '\x14', '\x19'})
         cCorpus.Add("gl_entity", std::string(1, cOptions) +
                                      Uint32Bytes(static_cast<std::uint32_t>(sGL.size())) + sGL +
                                      sNonGL);
+    TMemoryStream cFile;
+    WritePlotFile(cPlot, cFile);
+    for (const char cOptions : {'\x00', '\x01'})
+        cCorpus.Add("plot_file", std::string(1, cOptions) + cFile.Text());
 }
 
 void AddProgramSeeds(TCorpus& cCorpus, const fs::path& cProgram) {

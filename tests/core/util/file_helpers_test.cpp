@@ -1,15 +1,13 @@
 #include "util/file_helpers.h"
 
 #include "fake_platform.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -44,32 +42,10 @@ TEST(FileHelpersTest, ExtractFileName) {
 }
 
 // Real files in a fresh directory of their own, removed afterwards.
-class FileHelpersFileTest : public testing::Test {
+class FileHelpersFileTest : public testing::Test, protected TScratchFolder {
 protected:
-    void SetUp() override {
-        cDir = fs::temp_directory_path() / ("varnet_file_helpers_" + std::to_string(::getpid()) +
-                                            "_" + std::to_string(std::random_device{}()));
-        fs::create_directory(cDir);
-    }
-    void TearDown() override {
-        std::error_code cError;
-        fs::permissions(cDir, fs::perms::owner_all, fs::perm_options::add, cError);
-        fs::remove_all(cDir, cError);
-    }
+    FileHelpersFileTest() : TScratchFolder("varnet_file_helpers") {}
 
-    std::string PathOf(const std::string& sName) const { return (cDir / sName).string(); }
-    void WriteFile(const std::string& sName, const std::string& sContent) const {
-        std::ofstream(PathOf(sName), std::ios::binary) << sContent;
-    }
-    std::string ReadFile(const std::string& sName) const {
-        std::ifstream cIn(PathOf(sName), std::ios::binary);
-        return {std::istreambuf_iterator<char>(cIn), {}};
-    }
-    std::size_t EntryCount() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(cDir), {}));
-    }
-
-    fs::path cDir;
     TFakePlatform cPlatform;
 };
 
@@ -157,7 +133,7 @@ TEST_F(FileHelpersFileTest, FailedWriteLeavesTheFileAndMakesNoBackup) {
 }
 
 TEST_F(FileHelpersFileTest, UncreatableFileShowsCouldNotOpenFile) {
-    fs::create_directory(cDir / "folder.nc");
+    fs::create_directory(Folder() / "folder.nc");
     for (const std::string& sPath : {PathOf("folder.nc"), PathOf("missing/part.nc")}) {
         SCOPED_TRACE(sPath);
         cPlatform.Reset();
@@ -168,7 +144,7 @@ TEST_F(FileHelpersFileTest, UncreatableFileShowsCouldNotOpenFile) {
         EXPECT_EQ(cPlatform.cBoxes[0].eKind, EMsgKind::Error);
         EXPECT_EQ(cPlatform.cBoxes[0].sText, "Could not open file " + sPath);
     }
-    EXPECT_TRUE(fs::is_directory(cDir / "folder.nc"));
+    EXPECT_TRUE(fs::is_directory(Folder() / "folder.nc"));
     EXPECT_EQ(EntryCount(), 1u);
 }
 
@@ -176,7 +152,7 @@ TEST_F(FileHelpersFileTest, ReadOnlyFolderKeepsItsFile) {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind root";
     WriteFile("part.nc", "program");
-    fs::permissions(cDir, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(Folder(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(CreateFileWithBackup(PathOf("part.nc"), false));
     EXPECT_EQ(cPlatform.Texts(),
               std::vector<std::string>{"Could not open file " + PathOf("part.nc")});
@@ -196,7 +172,7 @@ TEST_F(FileHelpersFileTest, OpenFileForReading) {
     EXPECT_TRUE(cPlatform.cBoxes.empty());
 
     EXPECT_FALSE(OpenFileForReading(PathOf("gone.nc"), true));
-    fs::create_directory(cDir / "folder");
+    fs::create_directory(Folder() / "folder");
     EXPECT_FALSE(OpenFileForReading(PathOf("folder"), false));
     EXPECT_EQ(cPlatform.Texts(),
               (std::vector<std::string>{"gone.nc does not exists.",
