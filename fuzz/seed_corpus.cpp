@@ -1,7 +1,7 @@
 // Writes the seed corpus of every fuzz target from the test fixtures, in each target's input
 // layout: the fixture files as line sources, their lines for the lexer, their programs with
 // several sets of check options, records built by the writers, view blocks, and the entity
-// lists that checking the programs draws, alone and as plot files.
+// lists that checking the programs draws, alone and as plot files; template point files.
 //
 // Usage: seed_corpus FIXTURES-FOLDER CORPUS-FOLDER (one folder per target is made inside).
 #include "fuzz_support.h"
@@ -201,9 +201,12 @@ int main(int iArgs, char** aArgs) {
         cCorpus.Add("line_source", std::string(1, '\x03') + sBytes);
         if (cFile.extension() == ".nc")
             AddProgramSeeds(cCorpus, cFile);
+        if (cFile.extension() == ".dat")
+            cCorpus.Add("template_points", sBytes);
     }
     AddRecordSeeds(cCorpus, cContents);
     AddViewSeeds(cCorpus);
+    cCorpus.Add("template_points", "3\r\n0 0 0\r\n20\t0 0 end\r\n20 10 -1.5\r\n0 10 0\r\n");
     TGLPlot cPlot;
     DrawEveryOperation(cPlot);
     AddPlotSeeds(cCorpus, cPlot);
