@@ -1,6 +1,6 @@
 // Reads an Enhanced Metafile with emf2svg-conv (Debian's emf2svg), a reader independent of this
-// system, and tells what the SVG it makes holds: the picture's size, the embedded bitmaps with
-// a pixel of each (decoded by ImageMagick), the lines and the texts.
+// system, and tells what the SVG it makes holds: the picture's size, the embedded bitmaps and
+// their pixels (decoded by ImageMagick), the lines and the texts; and runs shell commands.
 #pragma once
 
 #include <array>
@@ -71,12 +71,30 @@ inline std::optional<SReadEmf> ReadEmfWithEmf2svg(const std::string& sEmfPath) {
     return sRead;
 }
 
-// The colour of pixel (x, y) of an embedded bitmap as ImageMagick names it ("srgb(255,0,0)").
+// The colours of the iSide x iSide pixels from (x, y) of an embedded bitmap, in hex, each once,
+// separated by blanks.
+inline std::string ImageColours(const SReadEmfImage& sImage, int iX, int iY, int iSide,
+                                const std::string& sScratchPath) {
+    { std::ofstream(sScratchPath, std::ios::binary) << sImage.sPngBase64; }
+    const std::string sCrop = std::to_string(iSide) + "x" + std::to_string(iSide) + "+" +
+                              std::to_string(iX) + "+" + std::to_string(iY);
+    const auto sColours =
+        CommandOutput("base64 -d '" + sScratchPath + "' | convert png:- -alpha off -crop " + sCrop +
+                      " -unique-colors txt:- 2>&1 | grep -o '#[0-9A-F]\\{6\\}' | tr '\\n' ' '");
+    std::string sText = sColours.value_or("unreadable");
+    while (!sText.empty() && sText.back() == ' ')
+        sText.pop_back();
+    return sText;
+}
+
+// The colours of the embedded bitmap's pixels within one pixel of (x, y) ("#FF0000 #FFFFFF").
+inline std::string ImageColoursNear(const SReadEmfImage& sImage, int iX, int iY,
+                                    const std::string& sScratchPath) {
+    return ImageColours(sImage, iX - 1, iY - 1, 3, sScratchPath);
+}
+
+// The colour of pixel (x, y) of an embedded bitmap.
 inline std::string ImagePixel(const SReadEmfImage& sImage, int iX, int iY,
                               const std::string& sScratchPath) {
-    { std::ofstream(sScratchPath, std::ios::binary) << sImage.sPngBase64; }
-    const auto sPixel = CommandOutput(
-        "base64 -d '" + sScratchPath + "' | convert png:- -alpha off -format '%[pixel:p{" +
-        std::to_string(iX) + "," + std::to_string(iY) + "}]' info:- 2>&1");
-    return sPixel.value_or("unreadable");
+    return ImageColours(sImage, iX, iY, 1, sScratchPath);
 }

@@ -1,9 +1,11 @@
 #include "plot_export.h"
 
 #include "plot/overlay_text.h"
+#include "util/platform.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 // ---- Metafile ----
 
@@ -68,7 +70,8 @@ SViewTransform ExportView(const SViewTransform& sWindow, const SPictureSize& sPi
                           const SRect& sPage, bool bRotated) {
     SViewTransform sView = sWindow;
     sView.SetRotated(bRotated);
-    sView.SetPixelRect(0, 0, sPicture.iWidth, sPicture.iHeight);
+    // Pixel rectangles are inclusive.
+    sView.SetPixelRect(0, 0, sPicture.iWidth - 1, sPicture.iHeight - 1);
     sView.SetPage(sPage.dXMin, sPage.dYMin, sPage.dXMax, sPage.dYMax);
     sWindow.GetState(sView);
     // A page cut to the printable area is centred elsewhere than the window's, and the
@@ -114,4 +117,26 @@ void DrawPlotOverlay(TEmfWriter& cMetafile, const TGLPlot& cPlot, const SViewTra
     }
     TMetafileTexts cTexts(cMetafile, sView);
     ReplayNonGLEntities(cPlot.NonGLEntities().Bytes(), cTexts);
+}
+
+// ---- Metafile file ----
+
+bool SavePlotMetafile(const std::string& sPath, const TGLPlot& cPlot, const SViewTransform& sView,
+                      std::span<const std::uint8_t> cRgb) {
+    const SPictureSize sSize{sView.sPixelRect.iRight - sView.sPixelRect.iLeft + 1,
+                             sView.sPixelRect.iBottom - sView.sPixelRect.iTop + 1};
+    TEmfWriter cMetafile(sSize.iWidth, sSize.iHeight);
+    cMetafile.DrawBitmap(0, 0, sSize.iWidth, sSize.iHeight, cRgb);
+    DrawPlotOverlay(cMetafile, cPlot, sView);
+    std::unique_ptr<TFileStream> pFile = TFileStream::CreateForWriting(sPath);
+    if (pFile) {
+        try {
+            cMetafile.WriteTo(*pFile);
+            if (pFile->Commit())
+                return true;
+        } catch (const EStreamError&) {
+        }
+    }
+    ShowErrorBox("Error encountered while writing file");
+    return false;
 }

@@ -7,6 +7,10 @@
 #include "plot/gl_plot.h"
 #include "plot/view_transform.h"
 
+#include <cstdint>
+#include <span>
+#include <string>
+
 // ---- Metafile ----
 
 struct SPictureSize {
@@ -21,6 +25,12 @@ SPictureSize MetafileSize(const SRect& sPage);
 // The metafile filter; the ".wmf" choice writes an enhanced metafile all the same.
 inline constexpr const char* sMetafileFilter =
     "Enhanced Metafile (*.emf)|*.emf|Metafile (*.wmf)|*.wmf";
+
+// The metafile of a picture of the view's pixel rectangle (RGB rows from the top) with the
+// overlay on top, written to sPath in place of what was there only once it is complete. A
+// failure shows "Error encountered while writing file" and answers false.
+bool SavePlotMetafile(const std::string& sPath, const TGLPlot& cPlot, const SViewTransform& sView,
+                      std::span<const std::uint8_t> cRgb);
 
 // ---- Printing ----
 

@@ -4,6 +4,7 @@
 #include "check_form.h"
 #include "platform/qt_platform.h"
 #include "plot/b_axis_settings_form.h"
+#include "plot/compare_files_form.h"
 #include "plot/gl_vyra.h"
 #include "plot/stock_edit_form.h"
 #include "program_editor.h"
@@ -87,6 +88,7 @@ TMainForm::TMainForm(QWidget* pParent)
     SaveDialog.sDefaultExt = "nc";
     TemplateDialog.sFilter = kTemplateFilter;
     pNCCheckF1->ConnectPlot(&pGLVyra->Plot(), pStockEditForm, pBAxisSettingsFrm);
+    pCompareFilesFrm = new TCompareFilesFrm(*pGLVyra, this);
 
     CreateActions();
     CreateMenus();
@@ -202,6 +204,8 @@ void TMainForm::CreateActions() {
     connect(actConvert, &QAction::triggered, this, &TMainForm::ConvertController);
     connect(actExportDXF, &QAction::triggered, this, &TMainForm::ExportToDXF);
     connect(actExportDXF2, &QAction::triggered, this, &TMainForm::ExportToDXF);
+    actCompare->setEnabled(true);
+    connect(actCompare, &QAction::triggered, this, &TMainForm::CompareTwoFiles);
     connect(actEditStock, &QAction::triggered, pStockEditForm, &QDialog::exec);
     connect(actBAxis, &QAction::triggered, pBAxisSettingsFrm, &QDialog::exec);
     connect(actHelp, &QAction::triggered, this, &TMainForm::ShowHelp);
@@ -578,4 +582,21 @@ void TMainForm::changeEvent(QEvent* pEvent) {
     if (pEvent->type() == QEvent::ActivationChange && isActiveWindow())
         RichEdit1->setFocus();
     QMainWindow::changeEvent(pEvent);
+}
+
+void TMainForm::CompareTwoFiles() {
+    // The comparison writes into the list and the plot that a running check writes into.
+    if (!CheckWindowFree() || pCompareFilesFrm->Busy())
+        return;
+    if (sCurrentFileName != kUntitled && pCompareFilesFrm->File1Name().empty())
+        pCompareFilesFrm->SetFile1Name(FromQString(sCurrentFileName));
+    pNCCheckF1->SetErrorListMode();
+    pCompareFilesFrm->SetMessageList(pNCCheckF1->GetErrorList());
+    pCompareFilesFrm->SetTemplateName(actDrawTemplate->isChecked() ? FromQString(sTemplateFileName)
+                                                                   : std::string());
+    // Shown as the message list it is here, with no program of its own to check.
+    pNCCheckF1->show();
+    pNCCheckF1->raise();
+    pCompareFilesFrm->show();
+    pCompareFilesFrm->raise();
 }

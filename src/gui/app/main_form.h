@@ -10,6 +10,7 @@ class QAction;
 class QLabel;
 class QToolButton;
 class TBAxisSettingsFrm;
+class TCompareFilesFrm;
 class TGLVyra;
 class TNCCheckF1;
 class TProgramEditor;
@@ -44,6 +45,8 @@ public:
     void CheckAndDrawFile();
     void ConvertController();
     void ExportToDXF();
+    // "C&ompare two files graphically": the check window lists the comparison's messages.
+    void CompareTwoFiles();
 
     // Searching: forward, case-sensitive, without wrapping; a beep when nothing is found.
     bool FindNextMatch(const QString& sWhat);
@@ -59,6 +62,7 @@ public:
     TStockEditForm* StockEditForm() const { return pStockEditForm; }
     TNCCheckF1* NCCheckF1() const { return pNCCheckF1; }
     TBAxisSettingsFrm* BAxisSettingsFrm() const { return pBAxisSettingsFrm; }
+    TCompareFilesFrm* CompareFilesFrm() const { return pCompareFilesFrm; }
 
 Q_SIGNALS:
     // The program line whose moves the plot shows highlighted: the caret's line while the plot
@@ -91,6 +95,7 @@ private:
     TNCCheckF1* pNCCheckF1;
     TGLVyra* pGLVyra;
     TBAxisSettingsFrm* pBAxisSettingsFrm;
+    TCompareFilesFrm* pCompareFilesFrm;
     QString sCurrentFileName;
     QString sTemplateFileName;
     int iPlotHighlightLine = 0;

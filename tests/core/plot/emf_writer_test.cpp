@@ -92,9 +92,9 @@ TEST(EmfWriterTest, Emf2svgReadsTheBitmapLinesAndTexts) {
     EXPECT_EQ(sImage.dWidth, iWidth);
     EXPECT_EQ(sImage.dHeight, iHeight);
     const std::string sScratch = cFolder.PathOf("image.b64");
-    EXPECT_EQ(ImagePixel(sImage, 3, 20, sScratch), "srgb(255,0,0)");
-    EXPECT_EQ(ImagePixel(sImage, 700, 300, sScratch), "srgb(0,0,255)");
-    EXPECT_EQ(ImagePixel(sImage, 5, 5, sScratch), "srgb(255,255,255)");
+    EXPECT_EQ(ImagePixel(sImage, 3, 20, sScratch), "#FF0000");
+    EXPECT_EQ(ImagePixel(sImage, 700, 300, sScratch), "#0000FF");
+    EXPECT_EQ(ImagePixel(sImage, 5, 5, sScratch), "#FFFFFF");
     EXPECT_EQ(sRead->cPaths,
               (std::vector<std::string>{"#0000FF M 10.0000,10.0000 L 500.0000,300.0000 ",
                                         "#0000FF M 500.0000,300.0000 L 20.0000,600.0000 ",

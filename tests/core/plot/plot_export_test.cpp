@@ -88,8 +88,8 @@ TEST(PlotExportTest, ExportViewPutsEveryModelPointOnTheWindowsPageMillimetre) {
             EXPECT_NEAR(sOnTarget.y, sOnWindow.y, 1e-9);
         }
     // The target's own device and turn.
-    EXPECT_EQ(aTargets[0].sPixelRect.iRight, 1024);
-    EXPECT_EQ(aTargets[0].sPixelRect.iBottom, 676);
+    EXPECT_EQ(aTargets[0].sPixelRect.iRight, 1023);
+    EXPECT_EQ(aTargets[0].sPixelRect.iBottom, 675);
     EXPECT_TRUE(aTargets[2].bRotated);
     EXPECT_FALSE(sWindow.bRotated);
 }
@@ -115,7 +115,7 @@ TEST(PlotExportTest, TextFontIsKeptWhileHeightAndAngleStayClose) {
     EXPECT_EQ(FontOf(3.7, 45), std::pair(OwnCell(3.7), 450));
 }
 
-TEST(PlotExportTest, OverlayInTheMetafileIsTheTriadAndTheTexts) {
+TEST(PlotExportTest, MetafileHoldsThePictureUnderTheTriadAndTheTexts) {
     TFakePlatform cPlatform;
     const std::vector<std::uint8_t> cText = TListBuilder()
                                                 .Code("TW")
@@ -136,11 +136,7 @@ TEST(PlotExportTest, OverlayInTheMetafileIsTheTriadAndTheTexts) {
         cPlot.NonGLEntities().WriteBuffer(cText.data(), static_cast<std::int64_t>(cText.size()));
         const SPictureSize sSize = MetafileSize(cPlot.View().sPageRect);
         const SViewTransform sView = ExportView(cPlot.View(), sSize, cPlot.View().sPageRect, false);
-        TEmfWriter cMetafile(sSize.iWidth, sSize.iHeight);
-        DrawPlotOverlay(cMetafile, cPlot, sView);
-        TMemoryStream cFile;
-        cMetafile.WriteTo(cFile);
-        cFolder.WriteFile("overlay.emf", cFile.Text());
+        ASSERT_TRUE(SavePlotMetafile(cFolder.PathOf("overlay.emf"), cPlot, sView, {}));
         const auto sRead = ReadEmfWithEmf2svg(cFolder.PathOf("overlay.emf"));
         ASSERT_TRUE(sRead);
         EXPECT_NEAR(sRead->dWidth, 1024, 1);
@@ -149,6 +145,8 @@ TEST(PlotExportTest, OverlayInTheMetafileIsTheTriadAndTheTexts) {
         EXPECT_EQ(sRead->cTexts, bAxes ? cTriad : std::vector<std::string>{"Hole"});
         EXPECT_EQ(sRead->cPaths.size(), bAxes ? 3u : 0u);
         EXPECT_NE(sRead->sSvg.find("fill=\"#00FF00\""), std::string::npos) << "green, not red";
+        ASSERT_EQ(sRead->cImages.size(), 1u);
+        EXPECT_EQ(sRead->cImages[0].dWidth, 1024);
     }
     EXPECT_TRUE(cPlatform.cBoxes.empty());
 }

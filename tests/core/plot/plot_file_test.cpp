@@ -23,18 +23,23 @@ TBytes ViewBlock(const SViewTransform& cView) {
     return BytesOf(cBlock);
 }
 
-TListBuilder Block(const TBytes& cRecords) {
-    TListBuilder cBlock;
-    cBlock.Int(static_cast<std::int32_t>(cRecords.size())).Int(0);
-    return cBlock.Append(cRecords);
+// An embedded stream block: the 64-bit size, then the records.
+void AppendBlock(TListBuilder& cFile, const TBytes& cRecords) {
+    cFile.Int(static_cast<std::int32_t>(cRecords.size())).Int(0).Append(cRecords);
 }
 
 // A plot file spelt out field by field: magic, the two blocks, the view.
 TBytes PlotFileBytes(const TBytes& cGL, const TBytes& cNonGL, const TBytes& cView,
                      const std::string& sMagic = sPlotFileMagic) {
     TListBuilder cFile;
-    cFile.Int(static_cast<std::int32_t>(sMagic.size() + 1)).Text(sMagic).Flag(false);
-    return cFile.Append(Block(cGL).Bytes()).Append(Block(cNonGL).Bytes()).Append(cView).Bytes();
+    cFile.Int(static_cast<std::int32_t>(sMagic.size() + 1));
+    TBytes cMagic(sMagic.begin(), sMagic.end());
+    cMagic.push_back(0);
+    cFile.Append(cMagic);
+    AppendBlock(cFile, cGL);
+    AppendBlock(cFile, cNonGL);
+    cFile.Append(cView);
+    return cFile.Bytes();
 }
 
 TMemoryStream StreamOf(const TBytes& cBytes) {
