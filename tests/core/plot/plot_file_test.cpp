@@ -143,10 +143,10 @@ TEST(PlotFileTest, FileThatEndsEarlyKeepsWhatArrivedAndKeepsTheView) {
     const std::size_t iGLStart = 35 + 8;
     const std::size_t iNonGLStart = iGLStart + cLine.size() + 8;
     auto Cut = [&](std::size_t iSize) { return TBytes(cWhole.begin(), cWhole.begin() + iSize); };
-    TBytes cHugeBlock = Cut(iGLStart - 8);
-    cHugeBlock.insert(cHugeBlock.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 'L'});
-    TBytes cNegativeBlock = Cut(iGLStart - 8);
-    cNegativeBlock.insert(cNegativeBlock.end(), 8, 0xFF);
+    // Block sizes 2^63 - 1 and -1 after the magic.
+    const TBytes cHugeBlock =
+        TListBuilder().Append(Cut(35)).Int(-1).Int(0x7FFFFFFF).Text("L").Bytes();
+    const TBytes cNegativeBlock = TListBuilder().Append(Cut(35)).Int(-1).Int(-1).Bytes();
     const TBytes cTextStart(cText.begin(), cText.begin() + 10);
     const SDamagedCase aCases[] = {
         {"no blocks", Cut(35), {}, {}},
