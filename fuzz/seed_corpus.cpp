@@ -1,8 +1,8 @@
 // Writes the seed corpus of every fuzz target from the test fixtures, in each target's input
 // layout: the fixture files as line sources, their lines for the lexer, their programs with
 // several sets of check options (each also grown long), records built by the writers, view
-// blocks, and the entity lists that checking the programs draws. The programs of further
-// folders (the examples) seed the same way.
+// blocks, and the entity lists that checking the programs draws, alone and as plot files;
+// template point files. The programs of further folders (the examples) seed the same way.
 //
 // Usage: seed_corpus FIXTURES-FOLDER CORPUS-FOLDER [PROGRAM-FOLDER...] (one folder per target
 // is made inside the corpus folder).
@@ -13,6 +13,7 @@
 #include "engine/check_loop.h"
 #include "generators/header_generator.h"
 #include "plot/gl_plot.h"
+#include "plot/plot_file.h"
 #include "plot/view_transform.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
@@ -103,13 +104,17 @@ void DrawEveryOperation(TGLPlot& cPlot) {
     cPlot.GLAxes(true, false);
 }
 
-void AddPlotSeeds(TCorpus& cCorpus, const TGLPlot& cPlot) {
+void AddPlotSeeds(TCorpus& cCorpus, TGLPlot& cPlot) {
     const std::string sGL = cPlot.GLEntities().Text();
     const std::string sNonGL = cPlot.NonGLEntities().Text();
     for (const char cOptions : {'\x00', '\x06', '\x14', '\x19'})
         cCorpus.Add("gl_entity", std::string(1, cOptions) +
                                      Uint32Bytes(static_cast<std::uint32_t>(sGL.size())) + sGL +
                                      sNonGL);
+    TMemoryStream cFile;
+    WritePlotFile(cPlot, cFile);
+    for (const char cOptions : {'\x00', '\x01'})
+        cCorpus.Add("plot_file", std::string(1, cOptions) + cFile.Text());
 }
 
 // Long seeds come close to the check target's max_len (fuzz/run_fuzz.sh), so that the fuzzer
@@ -273,6 +278,8 @@ int main(int iArgs, char** aArgs) {
         cCorpus.Add("line_source", std::string(1, '\x03') + sBytes);
         if (cFile.extension() == ".nc")
             AddProgramSeeds(cCorpus, cFile);
+        if (cFile.extension() == ".dat")
+            cCorpus.Add("template_points", sBytes);
     }
     for (int iFolder = 3; iFolder < iArgs; ++iFolder)
         for (const auto& cEntry : fs::directory_iterator(aArgs[iFolder]))
@@ -281,6 +288,7 @@ int main(int iArgs, char** aArgs) {
     AddRecordSeeds(cCorpus, cContents);
     AddViewSeeds(cCorpus);
     AddCAMRecordSeeds(cCorpus);
+    cCorpus.Add("template_points", "3\r\n0 0 0\r\n20\t0 0 end\r\n20 10 -1.5\r\n0 10 0\r\n");
     TGLPlot cPlot;
     DrawEveryOperation(cPlot);
     AddPlotSeeds(cCorpus, cPlot);

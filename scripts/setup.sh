@@ -13,6 +13,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   imagemagick x11-utils
   hershey-fonts-data python3-ezdxf
+  emf2svg poppler-utils
 )
 
 missing=()

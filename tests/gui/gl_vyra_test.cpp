@@ -638,15 +638,16 @@ TEST_F(GLVyraTest, WindowCarriesItsControlsAndMenus) {
     for (const char* pName : {"btnSave", "btnPrint"}) {
         const QToolButton* pButton = cWindow.findChild<QToolButton*>(pName);
         ASSERT_NE(pButton, nullptr) << pName;
-        EXPECT_FALSE(pButton->isEnabled()) << pName;
+        EXPECT_TRUE(pButton->isEnabled()) << pName;
     }
     EXPECT_EQ(cWindow.findChild<QToolButton*>("btnSave")->toolTip(), "Save to Metafile");
     const QCheckBox* pAuto = cWindow.findChild<QCheckBox*>("chkbxAutoRedraw");
     EXPECT_TRUE(pAuto->isChecked());
     EXPECT_EQ(pAuto->toolTip(), "When off, redraws only when button pressed");
-    for (const char* pCaption : {"&Open (Vyra format)...", "&Save (Vyra format)...",
-                                 "Save &As Metafile...", "Save As &PostScript...", "&Print..."})
-        EXPECT_FALSE(Action(pCaption)->isEnabled()) << pCaption;
+    for (const char* pCaption :
+         {"&Open (Vyra format)...", "&Save (Vyra format)...", "Save &As Metafile...", "&Print..."})
+        EXPECT_TRUE(Action(pCaption)->isEnabled()) << pCaption;
+    EXPECT_FALSE(Action("Save As &PostScript...")->isEnabled());
     EXPECT_TRUE(Action("&Rotate print by 90 deg")->isChecked());
     EXPECT_TRUE(cWindow.RotatePrint());
     EXPECT_FALSE(Action("&Clip to page border")->isChecked());

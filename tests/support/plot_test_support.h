@@ -125,3 +125,15 @@ inline std::vector<SReplayedPrimitive> PrimitivesOf(const TGLPlot& cPlot) {
     ReplayGLEntities(cPlot.GLEntities().Bytes(), cSink, cView, sAppendReplay);
     return cSink.cPrimitives;
 }
+
+// The styles of the "LS" records of a plot's GL entity list, in order (styles 0..255; the
+// bytes are searched, which serves lists of lines and colours).
+inline std::vector<int> LineStylesOf(const TGLPlot& cPlot) {
+    std::vector<int> cStyles;
+    const auto cBytes = cPlot.GLEntities().Bytes();
+    for (std::size_t i = 0; i + 6 <= cBytes.size(); ++i)
+        if (cBytes[i] == 'L' && cBytes[i + 1] == 'S' && cBytes[i + 3] == 0 && cBytes[i + 4] == 0 &&
+            cBytes[i + 5] == 0)
+            cStyles.push_back(cBytes[i + 2]);
+    return cStyles;
+}

@@ -191,6 +191,9 @@ public:
     TByteStream* GetOutputStream() const { return pOutput; }
     // Where N words are demanded, lines without one get the next number instead of an error.
     void SetAutoLineNumbers(bool bOn) { sRun.bAutoLineNumbers = bOn; }
+    // The line style (0 solid, 1..4 dashed) the path is plotted in from the next start of
+    // output on, labels or not: a second path laid over a first one stays told apart.
+    void SetPathLineStyle(int iStyle) { iPathLineStyle = iStyle; }
     // The next move writes X, Y and Z.
     void ForgetPosition();
 
@@ -409,7 +412,8 @@ private:
     SOutputLine sLine;
     SRunSwitches sRun;
     SRunTotals sTotals;
-    int iLinesAfterEnd = -1;   // -1: not counting
+    int iLinesAfterEnd = -1; // -1: not counting
+    int iPathLineStyle = 0;
     double dLabelSpacing = 10; // mm
     int iRapidColour = 1;
     int iFeedColour = 2;

@@ -111,7 +111,7 @@ bool TACheckAndOutput::BeginRun(bool bWriteOutput, const std::string& sDXFName, 
 
     if (sRun.bPlot) {
         ResetPlotMemory();
-        pPlot->GLLineStyle(0);
+        pPlot->GLLineStyle(iPathLineStyle);
         pPlot->GLAxes(true, false);
         pPlot->GLMove(0, 0, 0);
         AnnotateAtPosition("Programme Start");

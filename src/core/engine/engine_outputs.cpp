@@ -93,6 +93,9 @@ void TACheckAndOutput::Annotate(const std::string& sText, int iX, int iY, int iZ
     pPlot->GLMove(kLabelX, dLabelY, kLabelZ);
     pPlot->GLColour(kLabelColour);
     pPlot->GLText(0, 0, 0, 0, 0, kLabelHeight, sText);
+    // The text leaves the style solid.
+    if (iPathLineStyle != 0)
+        pPlot->GLLineStyle(iPathLineStyle);
     pPlot->GLMove(kLabelX, dLabelY, kLabelZ);
     const SPoint3 sAt = RotateAboutBAxis(
         sBAxis, {MillimetresOrZero(iX), MillimetresOrZero(iY), MillimetresOrZero(iZ)},

@@ -186,21 +186,26 @@ void CopyInStream(TByteStream& cSource, TByteStream& cFile) {
     }
 }
 
-void CopyOutStream(TByteStream& cTarget, TByteStream& cFile) {
+bool ReadStreamBlock(TByteStream& cTarget, TByteStream& cFile) {
     std::int64_t iSize = 0;
-    if (!ReadInt64(cFile, iSize) || iSize < 0) {
-        ShowErrorBox("Count error in CopyOutStream");
-        return;
-    }
-    // The chunk buffer is the only allocation, so a corrupt size costs no more than the file.
+    if (!ReadInt64(cFile, iSize) || iSize < 0)
+        return false;
+    // The chunk buffer is the only allocation and the copy ends with the file, so a corrupt
+    // size costs no more than the file.
+    const std::int64_t iPresent = std::min(iSize, BytesLeft(cFile));
     std::vector<std::uint8_t> cChunk(iCopyChunk);
-    for (std::int64_t iCopied = 0; iCopied < iSize;) {
-        const std::int64_t iGot = cFile.Read(cChunk.data(), std::min(iCopyChunk, iSize - iCopied));
-        if (iGot <= 0) {
-            ShowErrorBox("Count error in CopyOutStream");
-            return;
-        }
+    for (std::int64_t iCopied = 0; iCopied < iPresent;) {
+        const std::int64_t iGot =
+            cFile.Read(cChunk.data(), std::min(iCopyChunk, iPresent - iCopied));
+        if (iGot <= 0)
+            return false;
         cTarget.WriteBuffer(cChunk.data(), iGot);
         iCopied += iGot;
     }
+    return iPresent == iSize;
+}
+
+void CopyOutStream(TByteStream& cTarget, TByteStream& cFile) {
+    if (!ReadStreamBlock(cTarget, cFile))
+        ShowErrorBox("Count error in CopyOutStream");
 }

@@ -70,6 +70,9 @@ void WriteTextLine(TByteStream& cStream, const std::string& sText);
 // the error box "Count error in CopyInStream".
 void CopyInStream(TByteStream& cSource, TByteStream& cFile);
 // Reads an embedded stream block from cFile into cTarget at cTarget's position, in chunks of
-// at most 10000 bytes. A file that ends early, or a size that is missing or negative, ends the
-// copy with the error box "Count error in CopyOutStream"; only bytes that arrived are copied.
+// at most 10000 bytes, never more than the bytes left in cFile. False when the file ends early
+// or the size is missing or negative; only bytes that arrived are copied. Shows no box, for
+// readers that report a damaged file in their own words.
+bool ReadStreamBlock(TByteStream& cTarget, TByteStream& cFile);
+// ReadStreamBlock, a failure shown in the error box "Count error in CopyOutStream".
 void CopyOutStream(TByteStream& cTarget, TByteStream& cFile);

@@ -7,6 +7,7 @@
 #include "generators/header_generator.h"
 #include "platform/qt_platform.h"
 #include "plot/b_axis_settings_form.h"
+#include "plot/compare_files_form.h"
 #include "plot/gl_vyra.h"
 #include "plot/stock_edit_form.h"
 #include "program_editor.h"
@@ -111,6 +112,7 @@ TMainForm::TMainForm(QWidget* pParent)
     SaveDialog.sDefaultExt = "nc";
     TemplateDialog.sFilter = kTemplateFilter;
     pNCCheckF1->ConnectPlot(&pGLVyra->Plot(), pStockEditForm, pBAxisSettingsFrm);
+    pCompareFilesFrm = new TCompareFilesFrm(*pGLVyra, this);
 
     CreateActions();
     CreateMenus();
@@ -253,6 +255,8 @@ void TMainForm::CreateActions() {
     connect(actExportDXF2, &QAction::triggered, this, &TMainForm::ExportToDXF);
     connect(actHeader, &QAction::triggered, this, &TMainForm::GenerateHeader);
     connect(actFooter, &QAction::triggered, this, &TMainForm::GenerateFooter);
+    actCompare->setEnabled(true);
+    connect(actCompare, &QAction::triggered, this, &TMainForm::CompareTwoFiles);
     connect(actEditStock, &QAction::triggered, pStockEditForm, &QDialog::exec);
     connect(actBAxis, &QAction::triggered, pBAxisSettingsFrm, &QDialog::exec);
     connect(actHelp, &QAction::triggered, this, &TMainForm::ShowHelp);
@@ -775,4 +779,21 @@ void TMainForm::changeEvent(QEvent* pEvent) {
         }
     }
     QMainWindow::changeEvent(pEvent);
+}
+
+void TMainForm::CompareTwoFiles() {
+    // The comparison writes into the list and the plot that a running check writes into.
+    if (!CheckWindowFree() || pCompareFilesFrm->Busy())
+        return;
+    if (sCurrentFileName != kUntitled && pCompareFilesFrm->File1Name().empty())
+        pCompareFilesFrm->SetFile1Name(FromQString(sCurrentFileName));
+    pNCCheckF1->SetErrorListMode();
+    pCompareFilesFrm->SetMessageList(pNCCheckF1->GetErrorList());
+    pCompareFilesFrm->SetTemplateName(actDrawTemplate->isChecked() ? FromQString(sTemplateFileName)
+                                                                   : std::string());
+    // Shown as the message list it is here, with no program of its own to check.
+    pNCCheckF1->show();
+    pNCCheckF1->raise();
+    pCompareFilesFrm->show();
+    pCompareFilesFrm->raise();
 }

@@ -15,6 +15,7 @@ class QToolButton;
 class TACheckAndOutput;
 class TBAxisSettingsFrm;
 class TGenHeaderFrm;
+class TCompareFilesFrm;
 class TGLVyra;
 class TMemoryStream;
 class TNCCheckF1;
@@ -55,6 +56,8 @@ public:
     // check window. Code generated later continues the machine state of earlier code.
     void GenerateHeader();
     void GenerateFooter();
+    // "C&ompare two files graphically": the check window lists the comparison's messages.
+    void CompareTwoFiles();
 
     // Searching: forward, case-sensitive, without wrapping; a beep when nothing is found.
     bool FindNextMatch(const QString& sWhat);
@@ -71,6 +74,7 @@ public:
     TNCCheckF1* NCCheckF1() const { return pNCCheckF1; }
     TBAxisSettingsFrm* BAxisSettingsFrm() const { return pBAxisSettingsFrm; }
     TGenHeaderFrm* GenHeaderFrm() const { return pGenHeaderFrm; }
+    TCompareFilesFrm* CompareFilesFrm() const { return pCompareFilesFrm; }
 
 Q_SIGNALS:
     // The program line whose moves the plot shows highlighted: the caret's line while the plot
@@ -124,6 +128,7 @@ private:
     // the command running.
     std::unique_ptr<TACheckAndOutput> NCOutput;
     std::unique_ptr<TMemoryStream> NCStream;
+    TCompareFilesFrm* pCompareFilesFrm;
     QString sCurrentFileName;
     QString sTemplateFileName;
     int iPlotHighlightLine = 0;

@@ -78,6 +78,15 @@ bool SameFloat(float fA, float fB) {
 
 // ---- Frames ----
 
+QSurfaceFormat PlotSurfaceFormat() {
+    QSurfaceFormat cFormat;
+    cFormat.setRenderableType(QSurfaceFormat::OpenGL);
+    cFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
+    cFormat.setVersion(2, 1);
+    cFormat.setDepthBufferSize(16);
+    return cFormat;
+}
+
 void ResetPlotState(QOpenGLFunctions_2_1& cGL) {
     cGL.glUseProgram(0);
     cGL.glBindBuffer(GL_ARRAY_BUFFER, 0);

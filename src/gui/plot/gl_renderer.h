@@ -7,6 +7,7 @@
 #include "plot_layout.h"
 
 #include <QOpenGLFunctions_2_1>
+#include <QSurfaceFormat>
 
 #include <array>
 #include <cstddef>
@@ -18,6 +19,9 @@ class TGLPlot;
 
 // ---- Frames ----
 
+// Fixed-function OpenGL with vertex buffers and line stipple; a 16-bit depth buffer: the
+// window's surface and the offscreen picture's context alike.
+QSurfaceFormat PlotSurfaceFormat();
 // The fixed-function state every frame starts from, whatever the overlay's painter left.
 void ResetPlotState(QOpenGLFunctions_2_1& cGL);
 

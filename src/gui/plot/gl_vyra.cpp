@@ -2,6 +2,7 @@
 
 #include "gl_vyra_about.h"
 #include "platform/widget_helpers.h"
+#include "plot_commands.h"
 #include "plot_mouse_control.h"
 #include "plot_view_widget.h"
 #include "util/platform.h"
@@ -41,8 +42,7 @@ QPushButton* NewPanelButton(const QString& sCaption, const QString& sName) {
     return pButton;
 }
 
-// The export buttons come with the metafile and print commands; until then they are shown
-// but cannot be pressed.
+// The export buttons are enabled by the metafile and print commands that they start.
 QToolButton* NewPictureButton(const QIcon& cIcon, const QString& sHint, const QString& sName) {
     auto* pButton = new QToolButton;
     pButton->setObjectName(sName);
@@ -80,6 +80,7 @@ TGLVyra::TGLVyra(QWidget* pParent) : QMainWindow(pParent, Qt::Window) {
 
     CreateActions();
     CreateMenus();
+    new TPlotCommands(*this);
 
     connect(pPlotView, &TPlotViewWidget::ContextFailed, this, &TGLVyra::ShowContextFailure);
     connect(pMouseControl, &TPlotMouseControl::CursorMoved, editCursorPosition,
@@ -189,7 +190,7 @@ QGroupBox* TGLVyra::CreateMouseControl() {
 }
 
 void TGLVyra::CreateActions() {
-    // Plot files, metafiles and printing come with their own commands later.
+    // Plot files, metafiles and printing are enabled by their commands (TPlotCommands).
     actOpenVyra = NewAction(this, QStringLiteral("&Open (Vyra format)..."), false);
     actSaveVyra = NewAction(this, QStringLiteral("&Save (Vyra format)..."), false);
     actSaveMetafile = NewAction(this, QStringLiteral("Save &As Metafile..."), false);

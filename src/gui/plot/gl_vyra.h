@@ -17,6 +17,7 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 class TGLVyraAboutFrm;
+class TPlotCommands;
 class TPlotMouseControl;
 class TPlotViewWidget;
 
@@ -73,6 +74,9 @@ protected:
     void showEvent(QShowEvent* pEvent) override;
 
 private:
+    // The plot file, metafile and print commands connect to the menu items and buttons.
+    friend class TPlotCommands;
+
     void CreateActions();
     void CreateMenus();
     QWidget* CreateToolPanel();

@@ -56,18 +56,14 @@ void PaintAxisTriad(QPainter& cPainter, const SAxisTriad& sTriad) {
 }
 
 void TPlotTextPainter::Paint(const STextEntity& sText) {
-    const double dHeight = sText.dHeight * sView.ZoomFactor();
-    const double dAngle = sText.dAngle - (sView.bRotated ? 90 : 0);
-    if (!sFontInUse || std::fabs(dHeight - sFontInUse->dHeight) > 0.1 ||
-        std::fabs(dAngle - sFontInUse->dAngle) > 1)
-        sFontInUse = {dHeight, dAngle, MakePlotFont(sView.PageLengthToPixelsY(dHeight), dAngle)};
-    const SPixel sAt = sView.ModelToPixel(sText.sPosition, false);
+    const SPlotFont& sFont = cLayout.FontFor(sText);
+    const SPixel sAt = cLayout.PixelOf(sText);
     cPainter.save();
-    cPainter.setFont(MakeQFont(sFontInUse->sFont));
+    cPainter.setFont(MakeQFont(sFont));
     cPainter.setPen(QColor(Component(sText.dRed), Component(sText.dGreen), Component(sText.dBlue)));
     cPainter.translate(sAt.iX, sAt.iY);
     // Escapement turns counter-clockwise; rows grow downwards.
-    cPainter.rotate(-sFontInUse->sFont.iEscapement / 10.0);
+    cPainter.rotate(-sFont.iEscapement / 10.0);
     cPainter.drawText(QPointF(0, 0), ToLatin1(sText.sText));
     cPainter.restore();
 }

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "plot/gl_entity_decoder.h"
+#include "plot/overlay_text.h"
 #include "plot/plot_text.h"
 #include "plot/view_transform.h"
 
 #include <QFont>
-#include <optional>
 #include <vector>
 
 class QPainter;
@@ -20,26 +20,18 @@ QFont MakeQFont(const SPlotFont& sFont);
 void PaintPageBorder(QPainter& cPainter, const SPixelRect& sArea);
 void PaintAxisTriad(QPainter& cPainter, const SAxisTriad& sTriad);
 
-// Paints "TW" texts: each in its colour, its height grown with the zoom, turned by its angle
-// about its point, where its baseline starts. The font is made anew only when the height
-// differs by more than 0.1 mm or the angle by more than a degree from the font in use.
+// Paints "TW" texts: each in its colour, in the font and at the pixel the layout gives, turned
+// by its angle about its point, where its baseline starts.
 class TPlotTextPainter {
 public:
     TPlotTextPainter(QPainter& cTarget, const SViewTransform& sTransform)
-        : cPainter(cTarget), sView(sTransform) {}
+        : cPainter(cTarget), cLayout(sTransform) {}
 
     void Paint(const STextEntity& sText);
 
 private:
-    struct SFontInUse {
-        double dHeight;
-        double dAngle;
-        SPlotFont sFont;
-    };
-
     QPainter& cPainter;
-    SViewTransform sView; // a copy: mapping remembers the last point, which is the drawing's
-    std::optional<SFontInUse> sFontInUse;
+    TOverlayTextLayout cLayout;
 };
 
 // The texts of a Non-GL entity list, decoded once so painting never has to ask about a damaged

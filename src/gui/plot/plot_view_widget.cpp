@@ -17,16 +17,6 @@
 
 namespace {
 
-// Fixed-function OpenGL with vertex buffers and line stipple; a 16-bit depth buffer.
-QSurfaceFormat PlotSurfaceFormat() {
-    QSurfaceFormat cFormat;
-    cFormat.setRenderableType(QSurfaceFormat::OpenGL);
-    cFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
-    cFormat.setVersion(2, 1);
-    cFormat.setDepthBufferSize(16);
-    return cFormat;
-}
-
 // The highlight: bright magenta, wide enough to stand out from the plot's 1-pixel lines.
 constexpr double kHighlightRed = 1, kHighlightGreen = 0, kHighlightBlue = 1;
 constexpr double kHighlightPixels = 3;

@@ -357,4 +357,17 @@ TEST(EngineOutputsTest, NoLabelsWithoutTheLabelSwitch) {
     EXPECT_EQ(cPlot.GLEntities().Size(), iSize);
 }
 
+// A dashed path stays dashed past its labels, whose text is drawn solid.
+TEST(EngineOutputsTest, PathLineStyleOutlastsTheLabels) {
+    TFakePlatform cPlatform;
+    TVectorMessageList cMessages;
+    TGLPlot cPlot;
+    TACheckAndOutput cEngine(&cMessages, &cPlot, kMeldas);
+    cEngine.SetPathLineStyle(1);
+    ASSERT_TRUE(cEngine.BeginOutput(false, true, true, true, cEngine.BlankValue(), nullptr));
+    cEngine.Annotate("Here", 1000, 1000, 1000, 0);
+    // Set at the start; each of the two labels' texts solid, then dashed again.
+    EXPECT_EQ(LineStylesOf(cPlot), (std::vector<int>{1, 0, 1, 0, 1}));
+}
+
 } // namespace
