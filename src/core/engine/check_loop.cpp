@@ -205,26 +205,11 @@ std::int64_t TCheckLoop::SourcePosition() const {
 }
 
 SCheckerState TCheckLoop::CheckerState() const {
-    return {iLine,         iErrorCount,     iPositioning, cPosition,  cWorkOffsets,
-            iActiveOffset, bOffsetSelected, bOriginSet,   iPlane,     iSpindleDirection,
-            sModalMotion,  iCycleRLevel,    iCycleZLevel, iReturnMode};
+    return *this;
 }
 
 void TCheckLoop::RestoreCheckerState(const SCheckerState& sState) {
-    iLine = sState.iLine;
-    iErrorCount = sState.iErrorCount;
-    iPositioning = sState.iPositioning;
-    cPosition = sState.cPosition;
-    cWorkOffsets = sState.cWorkOffsets;
-    iActiveOffset = sState.iActiveOffset;
-    bOffsetSelected = sState.bOffsetSelected;
-    bOriginSet = sState.bOriginSet;
-    iPlane = sState.iPlane;
-    iSpindleDirection = sState.iSpindleDirection;
-    sModalMotion = sState.sModalMotion;
-    iCycleRLevel = sState.iCycleRLevel;
-    iCycleZLevel = sState.iCycleZLevel;
-    iReturnMode = sState.iReturnMode;
+    static_cast<SCheckerState&>(*this) = sState;
 }
 
 bool TCheckLoop::CheckLinesUpTo(int iLastLine) {

@@ -88,7 +88,7 @@ struct SCheckerState {
     bool bOriginSet = false;
     int iPlane = 1; // 1 XY, 2 ZX, 3 YZ
     int iSpindleDirection = 0;
-    std::string sModalMotion;
+    std::string sModalMotion; // the last motion G word, empty when none
     int iCycleRLevel = kCheckBlankValue;
     int iCycleZLevel = kCheckBlankValue;
     int iReturnMode = -1; // -1 not yet set, 0 G98, 1 G99
@@ -96,7 +96,7 @@ struct SCheckerState {
 
 // One run of the loop over an engine whose output has begun. The engine, the source and the
 // input rules must outlive it.
-class TCheckLoop {
+class TCheckLoop : private SCheckerState {
 public:
     TCheckLoop(TACheckAndOutput& cEngine, TSequSource& cSource, const SNCRules& cInputRules,
                const SCheckOptions& sOptions);
@@ -213,8 +213,6 @@ private:
     std::string sProgramFileName;
     std::string sReportFileName; // empty: no report
     std::string sLineBuffer;
-    int iLine = 0;
-    int iErrorCount = 0;
     int iGWords = 0; // G words of the line, a modal one included
 
     // ---- Checker state ----
@@ -224,18 +222,8 @@ private:
     static constexpr int kRelative = 1;
     static constexpr int kNWorkOffsets = kNCheckWorkOffsets;
 
-    int iPositioning = kUnknown;
-    SAxisValues cPosition{0, 0, 0, 0}; // program coordinates
-    std::array<SAxisValues, kNWorkOffsets> cWorkOffsets{};
-    int iActiveOffset = 0;
-    bool bOffsetSelected = false;
-    bool bOriginSet = false;
-    int iPlane = 1; // 1 XY, 2 ZX, 3 YZ
-    int iSpindleDirection = 0;
-    std::string sModalMotion; // the last motion G word, empty when none
-    int iCycleRLevel = kCheckBlankValue;
-    int iCycleZLevel = kCheckBlankValue;
-    int iReturnMode = kUnknown; // 0 G98, 1 G99
+    // The rest of it, with the line number and the error count, is the SCheckerState base, which
+    // stepping takes and gives back whole.
     // The line's first G92 took its comment and its N word.
     bool bCommentTaken = false;
     bool bNumberTaken = false;
