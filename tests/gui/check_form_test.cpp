@@ -73,6 +73,11 @@ bool Contains(const std::vector<std::string>& cLines, const std::string& sLine) 
     return std::find(cLines.begin(), cLines.end(), sLine) != cLines.end();
 }
 
+QByteArray ReadAll(const QString& sPath) {
+    QFile cFile(sPath);
+    return cFile.open(QIODevice::ReadOnly) ? cFile.readAll() : QByteArray();
+}
+
 void WriteFile(const QString& sPath, const QByteArray& cBytes) {
     QFile cFile(sPath);
     ASSERT_TRUE(cFile.open(QIODevice::WriteOnly));
@@ -450,6 +455,27 @@ TEST_F(CheckFormTest, ConvertAsksForTheFileAndCancelChangesNothingButThePlot) {
     EXPECT_EQ(cHost.iShown, 0);
     EXPECT_FALSE(Box("chkbxPlot")->isChecked());
     EXPECT_EQ(cPlatform.iBeeps, 1);
+}
+
+// Converting prog.nc to prog.mc with its drawing: both earlier files are kept, under two names
+// (the first backup made takes prog.BAK).
+TEST_F(CheckFormTest, ConversionWithADrawingKeepsBothEarlierFiles) {
+    const QString sProgram = Path("prog.nc");
+    WriteFile(sProgram, "%\r\nG00 X10.\r\nM30\r\n%\r\n");
+    WriteFile(Path("prog.mc"), "old program");
+    WriteFile(Path("prog.dxf"), "old drawing");
+    ASSERT_TRUE(cForm.SetFileSource(sProgram));
+    cForm.SetConvertMode();
+    cForm.ShowCheckWindow();
+    Box("chkbcDXFOut")->setChecked(true);
+    cPlatform.cDialogPaths = {Path("prog.mc").toStdString()};
+    cForm.StartRun();
+    QStringList cKept;
+    for (const QString& sBackup : QDir(cDir.path()).entryList({QStringLiteral("*.BAK")}))
+        cKept << QString::fromLatin1(ReadAll(Path(sBackup.toLatin1().constData())));
+    cKept.sort();
+    EXPECT_EQ(cKept, QStringList({QStringLiteral("old drawing"), QStringLiteral("old program")}));
+    EXPECT_TRUE(ReadAll(Path("prog.dxf")).contains("ENTITIES"));
 }
 
 TEST_F(CheckFormTest, MissingFileIsReportedAndTheWindowDoesNotStayOpen) {

@@ -356,13 +356,22 @@ SCheckOptions TNCCheckF1::OptionsFromControls(const std::string& sConvertedFile)
 std::optional<std::string> TNCCheckF1::Run(const SCheckOptions& sOptions) {
     const QButtonGroup* pOutputItems =
         eMode == ECheckMode::Convert ? rgrpOutputFormat : rgrpInputFormat;
+    // The drawing is named after the program as it was called when the run began.
+    const std::string sDXFFile = ReplaceFileExtension(sSourceName, ".dxf");
+    // A conversion with a drawing makes two backups of one name, the second of which would
+    // destroy the first; the record names them apart and keeps the program and the outputs.
+    TBackupRecord cBackups;
+    cBackups.Keep(sSourceName);
+    if (!sOptions.sConvertedFile.empty())
+        cBackups.Keep(sOptions.sConvertedFile);
+    if (sOptions.bDXFFile)
+        cBackups.Keep(sDXFFile);
     auto pEngine =
         std::make_unique<TACheckAndOutput>(pMessageList, pPlot, pOutputItems->checkedId());
+    pEngine->SetBackupRecord(&cBackups);
     bBusy = true;
     lblStatus->setText(BusyText(eMode));
     const QDateTime cStarted = QDateTime::currentDateTime();
-    // The drawing is named after the program as it was called when the run began.
-    const std::string sDXFFile = ReplaceFileExtension(sSourceName, ".dxf");
     std::optional<std::string> sFailure;
     try {
         PrepareLineSource();
