@@ -61,6 +61,7 @@ bench: build
 	$(RELEASE)/bench/step_bench $(BENCH_PROGRAM)
 	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/plot_redraw_bench $(BENCH_PROGRAM)
 	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/desktop_bench $(BENCH_PROGRAM)
+	$(XVFB) $(RELEASE)/bench/vector_export_bench $(BENCH_PROGRAM)
 
 format:
 	clang-format -i $(FORMAT_FILES)

@@ -1,15 +1,16 @@
 // The two entity lists of a plot on arbitrary bytes, replayed as a plot file that replaces them
 // would be: by the decoder alone with each set of replay options, and through the plot's own
-// regeneration, display-list replay and SVG picture. The sink calls must come in the order a
-// renderer relies on, and no record may be read past the end of its list.
+// regeneration, display-list replay, SVG picture and vector graphics. The sink calls must come in
+// the order a renderer relies on, and no record may be read past the end of its list.
 //
 // Input: one option byte (bits 0-1: replay options; bit 2: the SVG sink; bit 3: Cancel at an
-// unknown code; bit 4: through the plot), four bytes with the length of the GL list, the GL
-// list, then the Non-GL list.
+// unknown code; bit 4: through the plot; bit 5: with the plot also as vector graphics), four bytes
+// with the length of the GL list, the GL list, then the Non-GL list.
 #include "fuzz_support.h"
 
 #include "plot/gl_entity_decoder.h"
 #include "plot/gl_plot.h"
+#include "plot/plot_export.h"
 #include "plot/svg_sink.h"
 #include "plot/view_transform.h"
 
@@ -95,6 +96,9 @@ void ReplayThroughPlot(std::uint8_t iOptions, std::string_view sGL, std::string_
     cPlot.View().FitExtents();
     if (iOptions & 4)
         RenderPlotSvg(cPlot);
+    // The vector form joins, thins and strokes what the picture writes element by element.
+    if (iOptions & 32)
+        RenderPlotVector(cPlot);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -17,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The B-axis dialog's boxes take 4 digits before the point and 3 after it.
-constexpr double kLargestBAxisValue = 9999.999;
+// The B-axis and stock dialogs' boxes take 4 digits before the point and 3 after it.
+constexpr double kLargestBoxValue = 9999.999;
 constexpr int kLargestOrientation = 3;
 
 template <class T>
@@ -98,10 +99,18 @@ std::optional<T> NumberOf(std::string_view sField) {
     return cValue;
 }
 
-// The dialog stores what it reads in single precision.
-std::optional<double> DialogValueOf(std::string_view sField, double dSmallest) {
+// The whole field as a number that a dialog's box takes, or nullopt.
+std::optional<double> BoxValueOf(std::string_view sField, double dSmallest) {
     const std::optional<double> dValue = NumberOf<double>(sField);
-    if (!dValue || !(*dValue >= dSmallest && *dValue <= kLargestBAxisValue))
+    if (!dValue || !(*dValue >= dSmallest && *dValue <= kLargestBoxValue))
+        return std::nullopt;
+    return dValue;
+}
+
+// The B-axis dialog stores what it reads in single precision.
+std::optional<double> BAxisValueOf(std::string_view sField, double dSmallest) {
+    const std::optional<double> dValue = BoxValueOf(sField, dSmallest);
+    if (!dValue)
         return std::nullopt;
     return static_cast<float>(*dValue);
 }
@@ -129,16 +138,21 @@ std::vector<SWrittenFile> WrittenFiles(const SCliOptions& sOptions, const std::s
         cFiles.push_back({"--dxf", ReplaceFileExtension(sFile, ".dxf"), sFile});
     if (sOptions.bReportFile)
         cFiles.push_back({"--report", ReplaceFileExtension(sFile, "REP"), sFile});
-    if (!sOptions.sPlotFile.empty())
-        cFiles.push_back({"--plot", sOptions.sPlotFile, sFile});
     return cFiles;
 }
 
+// Every file of the run: those of each FILE, then the plot's, one for the run (of its one FILE,
+// or of the compared pair).
 std::vector<SWrittenFile> WrittenFiles(const SCliOptions& sOptions) {
     std::vector<SWrittenFile> cFiles;
     for (const std::string& sFile : sOptions.cFiles)
         for (SWrittenFile& sWritten : WrittenFiles(sOptions, sFile))
             cFiles.push_back(std::move(sWritten));
+    const std::string sFirst = sOptions.cFiles.empty() ? std::string() : sOptions.cFiles.front();
+    if (!sOptions.sPlotFile.empty())
+        cFiles.push_back({"--plot", sOptions.sPlotFile, sFirst});
+    if (!sOptions.sVyraFile.empty())
+        cFiles.push_back({"--plot-file", sOptions.sVyraFile, sFirst});
     return cFiles;
 }
 
@@ -184,9 +198,21 @@ void RefuseMisusedStandardInput(const SCliOptions& sOptions) {
                                                 "input)");
 }
 
+// An output named once is of one FILE, or of the pair --compare lays over each other.
 void RefuseSeveralFiles(const CLI::Option* pOption, const SCliOptions& sOptions) {
-    if (pOption->count() > 0 && sOptions.cFiles.size() > 1)
+    if (pOption->count() > 0 && sOptions.cFiles.size() > 1 && !sOptions.bCompare)
         throw CLI::ValidationError(pOption->get_name(), "takes exactly one FILE");
+}
+
+// The view and the labels are those of a plot output.
+void RefuseWithoutPlot(const CLI::Option* pOption, const SCliOptions& sOptions) {
+    if (pOption->count() > 0 && sOptions.sPlotFile.empty() && sOptions.sVyraFile.empty())
+        throw CLI::ValidationError(pOption->get_name(), "requires --plot or --plot-file");
+}
+
+void RefuseLoneCompare(const SCliOptions& sOptions) {
+    if (sOptions.bCompare && sOptions.cFiles.size() != 2)
+        throw CLI::ValidationError("--compare", "takes exactly two FILEs");
 }
 
 // Reads "ORIENT,C1,C2[,STEP]" into sSettings as the B-axis dialog would store it. The answer is
@@ -198,13 +224,13 @@ std::string ParseBAxisSettings(std::string_view sText, BAxisSettings& sSettings)
     const std::optional<int> iOrientation = NumberOf<int>(cFields[0]);
     if (!iOrientation || std::abs(*iOrientation) > kLargestOrientation)
         return "the orientation must be a whole number from -3 to 3";
-    const std::optional<double> dCoord1 = DialogValueOf(cFields[1], -kLargestBAxisValue);
-    const std::optional<double> dCoord2 = DialogValueOf(cFields[2], -kLargestBAxisValue);
+    const std::optional<double> dCoord1 = BAxisValueOf(cFields[1], -kLargestBoxValue);
+    const std::optional<double> dCoord2 = BAxisValueOf(cFields[2], -kLargestBoxValue);
     if (!dCoord1 || !dCoord2)
         return "the coordinates must be numbers from -9999.999 to 9999.999";
     BAxisSettings sRead;
     if (cFields.size() == 4) {
-        const std::optional<double> dStep = DialogValueOf(cFields[3], 0);
+        const std::optional<double> dStep = BAxisValueOf(cFields[3], 0);
         if (!dStep)
             return "the plot step must be a number from 0 to 9999.999";
         sRead.dPlotBStep = *dStep;
@@ -216,6 +242,24 @@ std::string ParseBAxisSettings(std::string_view sText, BAxisSettings& sSettings)
         sRead.dOriginCoord2 = *dCoord2;
     }
     sSettings = sRead;
+    return {};
+}
+
+// Reads "X1,Y1,Z1,X2,Y2,Z2" into sStock as a rectangular block of the stock dialog. The answer
+// is empty, or what is wrong with the text.
+std::string ParseStockSettings(std::string_view sText, std::optional<SStockSettings>& sStock) {
+    const std::vector<std::string_view> cFields = SplitAtCommas(sText);
+    if (cFields.size() != 6)
+        return "expected X1,Y1,Z1,X2,Y2,Z2";
+    std::array<double, 6> aValues{};
+    for (std::size_t i = 0; i < cFields.size(); ++i) {
+        const std::optional<double> dValue = BoxValueOf(cFields[i], -kLargestBoxValue);
+        if (!dValue)
+            return "the coordinates must be numbers from -9999.999 to 9999.999";
+        aValues[i] = *dValue;
+    }
+    sStock = SStockSettings{
+        0, {aValues[0], aValues[1], aValues[2]}, {aValues[3], aValues[4], aValues[5]}};
     return {};
 }
 
@@ -237,9 +281,9 @@ std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOpt
 
     cApp.add_option("FILE", sOptions.cFiles, "NC program to check; - reads standard input")
         ->required();
-    AddChoice(cApp, "--input", sOptions.iInputType, cControllerNames,
-              "dialect the program is written in")
-        ->default_str("meldas");
+    CLI::Option* pInput = AddChoice(cApp, "--input", sOptions.iInputType, cControllerNames,
+                                    "dialect the program is written in")
+                              ->default_str("meldas");
     CLI::Option* pOutput =
         AddChoice(cApp, "--output", sOptions.iOutputType, cControllerNames,
                   "dialect of the engine and of --convert (default: the input's)");
@@ -248,9 +292,12 @@ std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOpt
                         "write the converted program to OUT (one FILE only); no plot and no "
                         "dangerous-G00 check, as in the window's convert mode")
             ->type_name("OUT");
-    cApp.add_flag("--dxf", sOptions.bDXFFile, "write FILE's name with extension .dxf");
-    cApp.add_flag("--report", sOptions.bReportFile, "write FILE's name with extension .REP");
-    cApp.add_flag("--no-rapid-check", sOptions.bNoRapidCheck, "turn off the dangerous-G00 check");
+    CLI::Option* pDXF =
+        cApp.add_flag("--dxf", sOptions.bDXFFile, "write FILE's name with extension .dxf");
+    CLI::Option* pReport =
+        cApp.add_flag("--report", sOptions.bReportFile, "write FILE's name with extension .REP");
+    CLI::Option* pNoRapidCheck = cApp.add_flag("--no-rapid-check", sOptions.bNoRapidCheck,
+                                               "turn off the dangerous-G00 check");
     std::string sBAxisText;
     CLI::Option* pBAxis =
         cApp.add_option("--b-axis", sBAxisText,
@@ -258,20 +305,44 @@ std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOpt
                         "of a point on its centreline, plot step in degrees; a B axis that is not "
                         "ignored allows 4th-axis moves")
             ->type_name("ORIENT,C1,C2[,STEP]");
+    std::string sStockText;
+    CLI::Option* pStock =
+        cApp.add_option("--stock", sStockText,
+                        "stock block from corner X1,Y1,Z1 to the opposite corner X2,Y2,Z2 (mm): "
+                        "every G00 whose path enters it is a warning, as \"Check rapids against "
+                        "stock\" gives")
+            ->type_name("X1,Y1,Z1,X2,Y2,Z2");
+    CLI::Option* pCompare =
+        cApp.add_flag("--compare", sOptions.bCompare,
+                      "lay the two FILEs over each other as the Compare Files window does: "
+                      "both checked as Meldas programs, then a summary of how the tool paths "
+                      "differ; exit 0 when they agree within 0.01 mm, else 1")
+            ->excludes(pInput, pOutput, pConvert, pDXF, pReport, pNoRapidCheck, pBAxis, pStock);
     CLI::Option* pPlot =
         cApp.add_option("--plot", sOptions.sPlotFile,
-                        "write the plotted path as SVG, fitted as \"All\" does (one FILE only)")
+                        "write the plotted path as SVG, fitted as \"All\" does (one FILE only, "
+                        "or the --compare pair)")
             ->type_name("OUT.svg")
             ->excludes(pConvert);
-    AddChoice(cApp, "--view", sOptions.iView, ViewNames(), "view of --plot")
-        ->default_str("XY")
-        ->needs(pPlot);
-    cApp.add_flag("--labels", sOptions.bLabels, "include the plot labels in --plot")->needs(pPlot);
-    AddChoice(cApp, "--format", sOptions.eFormat, cFormatNames,
-              "text: the message list as the window shows it; gcc: FILE:LINE: level: TEXT; "
-              "json: one object per file with its verdict, its numbers of errors, warnings and "
-              "infos, and its messages")
-        ->default_str("text");
+    CLI::Option* pVyra =
+        cApp.add_option("--plot-file", sOptions.sVyraFile,
+                        "write the plot as the plot window's \"Save (Vyra format)\" does, "
+                        "fitted as \"All\" does (one FILE only, or the --compare pair)")
+            ->type_name("OUT.gtk")
+            ->excludes(pConvert);
+    CLI::Option* pView =
+        AddChoice(cApp, "--view", sOptions.iView, ViewNames(), "view of --plot and --plot-file")
+            ->default_str("XY");
+    CLI::Option* pLabels = cApp.add_flag("--labels", sOptions.bLabels,
+                                         "include the plot labels in --plot and --plot-file")
+                               ->excludes(pCompare);
+    CLI::Option* pFormat =
+        AddChoice(cApp, "--format", sOptions.eFormat, cFormatNames,
+                  "text: the message list as the window shows it; gcc: FILE:LINE: level: TEXT; "
+                  "json: one object per file with its verdict, its numbers of errors, warnings "
+                  "and infos, and its messages (--compare prints text only)")
+            ->default_str("text");
+    pCompare->excludes(pFormat);
     cApp.footer(std::string("An existing output is kept as NAME.BAK, or as NAME.ext.BAK where "
                             "the run has made that backup already or reads that file.\n\n") +
                 kExitStatusHelp);
@@ -285,10 +356,20 @@ std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOpt
             if (!sError.empty())
                 throw CLI::ValidationError("--b-axis", sError);
         }
+        if (pStock->count() > 0) {
+            const std::string sError = ParseStockSettings(sStockText, sOptions.sRapidStock);
+            if (!sError.empty())
+                throw CLI::ValidationError("--stock", sError);
+        }
         RefuseEmptyName(pConvert, sOptions.sConvertedFile);
         RefuseEmptyName(pPlot, sOptions.sPlotFile);
+        RefuseEmptyName(pVyra, sOptions.sVyraFile);
+        RefuseWithoutPlot(pView, sOptions);
+        RefuseWithoutPlot(pLabels, sOptions);
+        RefuseLoneCompare(sOptions);
         RefuseSeveralFiles(pConvert, sOptions);
         RefuseSeveralFiles(pPlot, sOptions);
+        RefuseSeveralFiles(pVyra, sOptions);
         RefuseMisusedStandardInput(sOptions);
         RefuseUnsafeOutputs(sOptions);
     } catch (const CLI::ParseError& cError) {

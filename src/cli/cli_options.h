@@ -5,6 +5,7 @@
 
 #include "engine/controller_rules.h"
 #include "plot/b_axis_settings.h"
+#include "plot/stock_drawing.h"
 #include "util/file_helpers.h"
 
 #include <optional>
@@ -27,7 +28,12 @@ struct SCliOptions {
     bool bNoRapidCheck = false;
     // "Ignore B-axis" unless --b-axis is given, as the B-axis dialog starts.
     BAxisSettings sBAxis;
+    // Given, every G00 into this block is a warning ("Check rapids against stock").
+    std::optional<SStockSettings> sRapidStock;
+    // The two FILEs laid over each other as the Compare Files window does, not checked one by one.
+    bool bCompare = false;
     std::string sPlotFile; // empty: no SVG
+    std::string sVyraFile; // empty: no plot file (.gtk)
     int iView = 0;         // index into cStandardViews
     bool bLabels = false;
     EOutputFormat eFormat = EOutputFormat::Text;

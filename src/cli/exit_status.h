@@ -2,11 +2,13 @@
 // status of any file is the run's.
 #pragma once
 
-inline constexpr int kExitPassed = 0;       // every verdict true and no error reported
-inline constexpr int kExitFailed = 1;       // some verdict false or some error reported
+inline constexpr int kExitPassed = 0;       // every verdict true and no error reported; with
+                                            // --compare, the two paths agree
+inline constexpr int kExitFailed = 1;       // some verdict false or some error reported; with
+                                            // --compare, the paths differ
 inline constexpr int kExitUsageError = 2;   // a usage error, or an input that could not be read
-inline constexpr int kExitOutputFailed = 3; // an output (--convert, --report, --dxf, --plot)
-                                            // could not be written
+inline constexpr int kExitOutputFailed = 3; // an output (--convert, --report, --dxf, --plot,
+                                            // --plot-file) could not be written
 
 // The help's words for the rule above; README says the same.
 inline constexpr const char* kExitStatusHelp =
@@ -14,5 +16,7 @@ inline constexpr const char* kExitStatusHelp =
     "  0  every verdict true and no error-level message\n"
     "  1  some verdict false, or some error-level message\n"
     "  2  a usage error, or an input that could not be read\n"
-    "  3  an output (--convert, --report, --dxf, --plot) that could not be written\n"
-    "With several files the highest status counts.";
+    "  3  an output (--convert, --report, --dxf, --plot, --plot-file) that could not be "
+    "written\n"
+    "With several files the highest status counts. With --compare, 0 when the two tool paths "
+    "agree within 0.01 mm and 1 when they differ, whatever the messages.";

@@ -2,8 +2,10 @@
 
 #include "cli_platform.h"
 #include "engine/check_and_output.h"
+#include "engine/compare_files.h"
 #include "exit_status.h"
 #include "plot/gl_plot.h"
+#include "plot/plot_file.h"
 #include "plot/svg_sink.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
@@ -24,12 +26,21 @@ std::string FullPath(const std::string& sPath) {
     return cError ? sPath : cFull.string();
 }
 
-// The plot fitted as "All" fits it, as SVG; false after an error box.
-bool WritePlot(TGLPlot& cPlot, const std::string& sPath) {
-    TNullGLEntitySink cNoDrawing;
-    cPlot.GLRegen(cNoDrawing);
-    cPlot.View().FitExtents();
-    cPlot.SetDepthFactor(1.0);
+// An unreadable FILE is an error box, as the check window's run would show.
+bool CanRead(const std::string& sFile) {
+    if (TFileStream::OpenForReading(sFile))
+        return true;
+    ShowErrorBox("Could not open file " + sFile);
+    return false;
+}
+
+void SetStandardView(TGLPlot& cPlot, int iView) {
+    const SStandardView& sView = cStandardViews[static_cast<std::size_t>(iView)];
+    cPlot.View().SetViewAngles(sView.dAzimuth, sView.dElevation);
+}
+
+// The plot as SVG; false after an error box.
+bool WriteSvg(const TGLPlot& cPlot, const std::string& sPath) {
     const std::string sDocument = RenderPlotSvg(cPlot);
     const std::unique_ptr<TFileStream> pFile = TFileStream::CreateForWriting(sPath);
     if (!pFile) {
@@ -46,17 +57,35 @@ bool WritePlot(TGLPlot& cPlot, const std::string& sPath) {
 
 } // namespace
 
+bool WritePlotOutputs(const SCliOptions& sOptions, TGLPlot& cPlot, TBackupRecord& cBackups) {
+    if (sOptions.sPlotFile.empty() && sOptions.sVyraFile.empty())
+        return true;
+    // Fitted as "All" fits it, which the window does after a first check.
+    TNullGLEntitySink cNoDrawing;
+    cPlot.GLRegen(cNoDrawing);
+    cPlot.View().FitExtents();
+    cPlot.SetDepthFactor(1.0);
+    bool bWritten = true;
+    if (!sOptions.sPlotFile.empty())
+        bWritten = WriteSvg(cPlot, sOptions.sPlotFile);
+    // No dialog has asked before replacing the file, so its backup is announced.
+    if (!sOptions.sVyraFile.empty())
+        bWritten = SavePlotFile(cPlot, sOptions.sVyraFile, true, &cBackups) && bWritten;
+    return bWritten;
+}
+
 SCheckOptions CheckOptionsOf(const SCliOptions& sOptions) {
     SCheckOptions sCheck;
     sCheck.iInputType = sOptions.iInputType;
     // Recording a plot nobody sees would take half the run and most of its memory.
-    sCheck.bPlot = !sOptions.sPlotFile.empty();
+    sCheck.bPlot = !sOptions.sPlotFile.empty() || !sOptions.sVyraFile.empty();
     sCheck.bLabels = sOptions.bLabels;
     sCheck.bReportFile = sOptions.bReportFile;
     sCheck.bDXFFile = sOptions.bDXFFile;
     sCheck.bRotaryMovesAllowed = !sOptions.sBAxis.IgnoresBAxis();
     sCheck.bCheckDangerousRapids = !sOptions.bNoRapidCheck;
     sCheck.sBAxis = sOptions.sBAxis;
+    sCheck.sRapidStock = sOptions.sRapidStock;
     if (!sOptions.sConvertedFile.empty()) {
         sCheck.sConvertedFile = FullPath(sOptions.sConvertedFile);
         ApplyConvertMode(sCheck);
@@ -93,8 +122,7 @@ SFileResult CheckFile(const SCliOptions& sOptions, const std::string& sFile,
 
     TVectorMessageList cMessages;
     TGLPlot cPlot;
-    const SStandardView& sView = cStandardViews[static_cast<std::size_t>(sOptions.iView)];
-    cPlot.View().SetViewAngles(sView.dAzimuth, sView.dElevation);
+    SetStandardView(cPlot, sOptions.iView);
     try {
         TACheckAndOutput cEngine(&cMessages, &cPlot, sOptions.iOutputType);
         cEngine.SetBackupRecord(&cBackups);
@@ -111,8 +139,39 @@ SFileResult CheckFile(const SCliOptions& sOptions, const std::string& sFile,
         ShowErrorBox(std::string("The check ended early: ") + cError.what());
     }
     sResult.cMessages = cMessages.Lines();
-    if (!sOptions.sPlotFile.empty() && !WritePlot(cPlot, sOptions.sPlotFile))
+    if (!WritePlotOutputs(sOptions, cPlot, cBackups))
         sResult.bOutputsWritten = false;
+    sResult.cErrorBoxes = cPlatform.TakeErrorTexts();
+    return sResult;
+}
+
+SFileResult CompareFilePair(const SCliOptions& sOptions, TCliPlatform& cPlatform,
+                            TBackupRecord& cBackups) {
+    SFileResult sResult;
+    const std::string& sFile1 = sOptions.cFiles.at(0);
+    const std::string& sFile2 = sOptions.cFiles.at(1);
+    sResult.sFile = sFile1;
+    // Both are tried, so the boxes name every file that is missing.
+    const bool bRead1 = CanRead(sFile1);
+    const bool bRead2 = CanRead(sFile2);
+    if (!bRead1 || !bRead2) {
+        sResult.cErrorBoxes = cPlatform.TakeErrorTexts();
+        return sResult;
+    }
+    sResult.bRead = true;
+
+    TVectorMessageList cMessages;
+    TGLPlot cPlot;
+    SetStandardView(cPlot, sOptions.iView);
+    try {
+        const std::optional<SPathComparison> sComparison =
+            CompareFiles({sFile1, sFile2, ""}, cPlot, cMessages);
+        sResult.bVerdict = sComparison && sComparison->bAgree;
+    } catch (const std::exception& cError) {
+        ShowErrorBox(std::string("The comparison ended early: ") + cError.what());
+    }
+    sResult.cMessages = cMessages.Lines();
+    sResult.bOutputsWritten = WritePlotOutputs(sOptions, cPlot, cBackups);
     sResult.cErrorBoxes = cPlatform.TakeErrorTexts();
     return sResult;
 }

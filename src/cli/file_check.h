@@ -1,4 +1,5 @@
-// One file through the check, as one press of the check window's "Start Checking" on it.
+// One file through the check, as one press of the check window's "Start Checking" on it, or the
+// pair of --compare through the Compare Files window's "Compare".
 #pragma once
 
 #include "cli_options.h"
@@ -8,6 +9,7 @@
 #include <vector>
 
 class TCliPlatform;
+class TGLPlot;
 
 struct SFileResult {
     std::string sFile;  // as given; standard input by kStandardInputName
@@ -27,7 +29,17 @@ int ExitStatusOf(const SFileResult& sResult);
 // 4th-axis moves are allowed exactly when the B-axis settings do not ignore the axis.
 SCheckOptions CheckOptionsOf(const SCliOptions& sOptions);
 
+// The plot outputs asked for (--plot, --plot-file) of a plot drawn, fitted as "All" fits it in
+// the view it has; false when one could not be written, after its box.
+bool WritePlotOutputs(const SCliOptions& sOptions, TGLPlot& cPlot, TBackupRecord& cBackups);
+
 // Checks sFile on an engine for the output dialect, writing what the options ask for; the
 // backups it makes are named through cBackups.
 SFileResult CheckFile(const SCliOptions& sOptions, const std::string& sFile,
                       TCliPlatform& cPlatform, TBackupRecord& cBackups);
+
+// The two FILEs of --compare laid over each other, with the window's messages and summary. The
+// verdict is whether the tool paths agree, and the counts stay empty: a comparison is judged by
+// that alone, whatever either program's messages.
+SFileResult CompareFilePair(const SCliOptions& sOptions, TCliPlatform& cPlatform,
+                            TBackupRecord& cBackups);

@@ -16,7 +16,14 @@ int main(int iArgc, char** pArgv) {
 
     TCliPlatform cPlatform;
     TBackupRecord cBackups = BackupRecordOf(sOptions);
-    TResultPrinter cPrinter(std::cout, sOptions.eFormat, sOptions.cFiles.size() > 1);
+    TResultPrinter cPrinter(std::cout, sOptions.eFormat,
+                            sOptions.cFiles.size() > 1 && !sOptions.bCompare);
+    if (sOptions.bCompare) {
+        const SFileResult sResult = CompareFilePair(sOptions, cPlatform, cBackups);
+        cPrinter.Print(sResult);
+        cPrinter.Finish();
+        return ExitStatusOf(sResult);
+    }
     int iExit = kExitPassed;
     for (const std::string& sFile : sOptions.cFiles) {
         const SFileResult sResult = CheckFile(sOptions, sFile, cPlatform, cBackups);

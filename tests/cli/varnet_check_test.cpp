@@ -267,6 +267,8 @@ const char* const kRapid =
 const char* const kBIgnored11 = "   Error in line 11: B-code ignored";
 const char* const kBIgnored14 = "   Error in line 14: B-code ignored";
 const char* const kEnd = " Info about line 17: End of programme encountered";
+const char* const kIntoStock = "Warning for line 10: Rapid move enters the stock at X5.000 Y5.000 "
+                               "Z-1.000";
 
 // The dangerous-G00 check is on unless turned off or converting; B moves need a B axis that
 // is not ignored.
@@ -286,6 +288,15 @@ INSTANTIATE_TEST_SUITE_P(
         SCheckCase{"BAxisAndNoRapidCheck",
                    {"--b-axis", "-2,10.5,-3,2.5", "--no-rapid-check"},
                    {kStart, kEnd},
+                   0},
+        // The diagonal G00 at Z-1 runs into the block; the lift and the returns above it do not.
+        SCheckCase{"Stock",
+                   {"--stock", "5,5,-5,15,15,0"},
+                   {kStart, kRapid, kIntoStock, kBIgnored11, kBIgnored14, kEnd},
+                   1},
+        SCheckCase{"StockCornersSwapped",
+                   {"--stock", "15,15,0,5,5,-5", "--no-rapid-check", "--b-axis", "1,0,0"},
+                   {kStart, kIntoStock, kEnd},
                    0}),
     [](const auto& cInfo) { return std::string(cInfo.param.pName); });
 
@@ -393,6 +404,117 @@ TEST_F(TVarnetCheckTest, PlotIsWrittenAsSvgInTheChosenView) {
     EXPECT_EQ(sNowhere.sErr, "Error: Could not open file no/such/dir/plan.svg\n");
 }
 
+// The parts of a plot file: two blocks of a 64-bit byte count and their records after the
+// magic, then the view; nothing else.
+struct SPlotFileParts {
+    std::string sGLRecords;
+    std::string sNonGLRecords;
+    std::string sView;
+};
+
+std::optional<SPlotFileParts> PlotFilePartsOf(const std::string& sFile) {
+    const std::string sMagic =
+        std::string("\x1f\0\0\0", 4) + "Vyra File V0" + std::string(18, ' ') + std::string(1, '\0');
+    if (!sFile.starts_with(sMagic))
+        return std::nullopt;
+    std::size_t iAt = sMagic.size();
+    const auto Block = [&](std::string& sBlock) {
+        std::uint64_t iCount = 0;
+        if (sFile.size() - iAt < 8)
+            return false;
+        for (int i = 7; i >= 0; --i)
+            iCount = iCount << 8 | static_cast<unsigned char>(sFile[iAt + i]);
+        iAt += 8;
+        if (iCount > sFile.size() - iAt)
+            return false;
+        sBlock = sFile.substr(iAt, iCount);
+        iAt += iCount;
+        return true;
+    };
+    SPlotFileParts sParts;
+    if (!Block(sParts.sGLRecords) || !Block(sParts.sNonGLRecords))
+        return std::nullopt;
+    sParts.sView = sFile.substr(iAt);
+    const std::string sViewTag = std::string("\x14\0\0\0", 4) + "SViewTransform00001";
+    if (sParts.sView.size() != 272 || !sParts.sView.starts_with(sViewTag))
+        return std::nullopt;
+    return sParts;
+}
+
+TEST_F(TVarnetCheckTest, PlotFileIsWrittenAsThePlotWindowSavesIt) {
+    const SRun sRun = Run({"--plot-file", "job.gtk", "meldas_job.nc"});
+    EXPECT_EQ(sRun.iExit, 0);
+    EXPECT_EQ(sRun.sOut, ReadBytes(kCheckFixtures / "meldas_job.msg"));
+    EXPECT_EQ(sRun.sErr, "");
+    const std::string sPlan = ReadBytes(cDir / "job.gtk");
+    const std::optional<SPlotFileParts> sPlanParts = PlotFilePartsOf(sPlan);
+    ASSERT_TRUE(sPlanParts);
+    EXPECT_GT(sPlanParts->sGLRecords.size(), 100u);
+
+    // The records are the model's, so another view changes only the view.
+    const SRun sSide = Run({"--plot-file", "side.gtk", "--view", "LFT", "meldas_job.nc"});
+    EXPECT_EQ(sSide.iExit, 0);
+    const std::optional<SPlotFileParts> sSideParts = PlotFilePartsOf(ReadBytes(cDir / "side.gtk"));
+    ASSERT_TRUE(sSideParts);
+    EXPECT_EQ(sSideParts->sGLRecords, sPlanParts->sGLRecords);
+    EXPECT_NE(sSideParts->sView, sPlanParts->sView);
+
+    // Written again, the earlier file is kept and named; where the usual backup name is the
+    // program itself, the backup takes the full name.
+    const SRun sAgain = Run({"--plot-file", "job.gtk", "meldas_job.nc"});
+    EXPECT_EQ(sAgain.sErr, "Warning: job.gtk already exists. It will be changed to job.BAK\n");
+    EXPECT_EQ(ReadBytes(cDir / "job.BAK"), sPlan);
+    fs::rename(cDir / "meldas_job.nc", cDir / "side.BAK");
+    const std::string sProgram = ReadBytes(cDir / "side.BAK");
+    EXPECT_EQ(Run({"--plot-file", "side.gtk", "side.BAK"}).iExit, 0);
+    EXPECT_EQ(ReadBytes(cDir / "side.BAK"), sProgram);
+    EXPECT_TRUE(PlotFilePartsOf(ReadBytes(cDir / "side.gtk.BAK")));
+}
+
+// ---- Comparing two programs ----
+
+TEST_F(TVarnetCheckTest, CompareGivesTheWindowsMessagesAndSummary) {
+    const std::string sMessages = ReadBytes(kCheckFixtures / "meldas_job.msg");
+    fs::copy_file(cDir / "meldas_job.nc", cDir / "copy.nc");
+    const SRun sSame = Run({"--compare", "meldas_job.nc", "copy.nc"});
+    EXPECT_EQ(sSame.iExit, 0);
+    EXPECT_EQ(sSame.sErr, "");
+    const char* const pExtents = ": X 0.000 to 40.000, Y 0.000 to 50.000, Z -1.000 to 500.000";
+    const char* const pLengths = ": 74.416 mm at feed in 0h 0m15s, 661.509 mm at rapid in 0h 0m 4s";
+    EXPECT_EQ(
+        sSame.sOut,
+        sMessages + "copy.nc\n" + sMessages +
+            Lines({"Comparison: meldas_job.nc drawn solid, copy.nc dashed",
+                   std::string("meldas_job.nc") + pExtents, std::string("meldas_job.nc") + pLengths,
+                   std::string("copy.nc") + pExtents, std::string("copy.nc") + pLengths,
+                   "The tool positions agree within 0.010 mm on all 11 lines that move the "
+                   "tool"}));
+
+    // Half a millimetre off at one line, with no message about it: the paths differ all the same.
+    std::string sProgram = ReadBytes(cDir / "meldas_job.nc");
+    sProgram.replace(sProgram.find("G00 X10."), 8, "G00 X10.5");
+    WriteBytes(cDir / "student.nc", sProgram);
+    const SRun sOff = Run({"--compare", "--plot-file", "both.gtk", "meldas_job.nc", "student.nc"});
+    EXPECT_EQ(sOff.iExit, 1);
+    EXPECT_TRUE(sOff.sOut.ends_with(
+        "The tool positions differ first at line 10 of meldas_job.nc (X10.000 Y10.000 Z0.000) "
+        "and line 10 of student.nc (X10.500 Y10.000 Z0.000), 0.500 mm apart\n"))
+        << sOff.sOut;
+    // Both paths are in the one plot file.
+    const std::optional<SPlotFileParts> sBoth = PlotFilePartsOf(ReadBytes(cDir / "both.gtk"));
+    ASSERT_TRUE(sBoth);
+    EXPECT_EQ(Run({"--plot-file", "one.gtk", "meldas_job.nc"}).iExit, 0);
+    const std::optional<SPlotFileParts> sOne = PlotFilePartsOf(ReadBytes(cDir / "one.gtk"));
+    ASSERT_TRUE(sOne);
+    EXPECT_GT(sBoth->sGLRecords.size(), 2 * sOne->sGLRecords.size() - 100);
+
+    const SRun sMissing = Run({"--compare", "missing.nc", "gone.nc"});
+    EXPECT_EQ(sMissing.iExit, 2);
+    EXPECT_EQ(sMissing.sOut, "");
+    EXPECT_EQ(sMissing.sErr,
+              "Error: Could not open file missing.nc\nError: Could not open file gone.nc\n");
+}
+
 // ---- Command lines ----
 
 struct SUsageCase {
@@ -452,7 +574,57 @@ INSTANTIATE_TEST_SUITE_P(
         SUsageCase{"BAxisStep",
                    {"--b-axis", "1,0,0,-1", "meldas_job.nc"},
                    "--b-axis: the plot step must be a number from 0 to 9999.999"},
-        SUsageCase{"LabelsWithoutPlot", {"--labels", "meldas_job.nc"}, "--labels requires --plot"},
+        SUsageCase{"StockFields",
+                   {"--stock", "0,0,0,1,1", "meldas_job.nc"},
+                   "--stock: expected X1,Y1,Z1,X2,Y2,Z2"},
+        SUsageCase{"StockCoordinate",
+                   {"--stock", "0,0,0,1,1,10000", "meldas_job.nc"},
+                   "--stock: the coordinates must be numbers from -9999.999 to 9999.999"},
+        SUsageCase{"StockNotANumber",
+                   {"--stock", "0,0,0,1,1,nan", "meldas_job.nc"},
+                   "--stock: the coordinates must be numbers from -9999.999 to 9999.999"},
+        SUsageCase{"LabelsWithoutPlot",
+                   {"--labels", "meldas_job.nc"},
+                   "--labels: requires --plot or --plot-file"},
+        SUsageCase{"ViewWithoutPlot",
+                   {"--view", "XZ", "meldas_job.nc"},
+                   "--view: requires --plot or --plot-file"},
+        SUsageCase{"PlotFileWhileConverting",
+                   {"--plot-file", "p.gtk", "--convert", "o.nc", "meldas_job.nc"},
+                   "--convert excludes --plot-file"},
+        SUsageCase{"PlotFileSeveralFiles",
+                   {"--plot-file", "p.gtk", "meldas_job.nc", "no_start.nc"},
+                   "--plot-file: takes exactly one FILE"},
+        SUsageCase{"PlotFileOntoTheInput",
+                   {"--plot-file", "meldas_job.nc", "meldas_job.nc"},
+                   "--plot-file: would overwrite the input file meldas_job.nc"},
+        SUsageCase{"PlotFileOntoTheSvg",
+                   {"--plot", "p.out", "--plot-file", "./p.out", "meldas_job.nc"},
+                   "--plot-file: would write ./p.out, as --plot does"},
+        SUsageCase{"EmptyPlotFileName",
+                   {"--plot-file", "", "meldas_job.nc"},
+                   "--plot-file: needs a file name"},
+        SUsageCase{
+            "CompareOneFile", {"--compare", "meldas_job.nc"}, "--compare: takes exactly two FILEs"},
+        SUsageCase{"CompareThreeFiles",
+                   {"--compare", "meldas_job.nc", "x.nc", "no_start.nc"},
+                   "--compare: takes exactly two FILEs"},
+        // The comparison checks both as the window does: as Meldas, with nothing written.
+        SUsageCase{"CompareAnotherDialect",
+                   {"--compare", "--input", "mark-century", "meldas_job.nc", "x.nc"},
+                   "--input excludes --compare"},
+        SUsageCase{"CompareAndReport",
+                   {"--compare", "--report", "meldas_job.nc", "x.nc"},
+                   "--report excludes --compare"},
+        SUsageCase{"CompareAsJson",
+                   {"--compare", "--format", "json", "meldas_job.nc", "x.nc"},
+                   "--compare excludes --format"},
+        SUsageCase{"CompareStandardInput",
+                   {"--compare", "-", "meldas_job.nc"},
+                   "FILE: - (standard input) must be the only FILE"},
+        SUsageCase{"ComparePlotOntoAnInput",
+                   {"--compare", "--plot-file", "x.nc", "meldas_job.nc", "x.nc"},
+                   "--plot-file: would overwrite the input file x.nc"},
         SUsageCase{"PlotWhileConverting",
                    {"--plot", "p.svg", "--convert", "o.nc", "meldas_job.nc"},
                    "--convert excludes --plot"},
@@ -500,8 +672,8 @@ TEST_F(TVarnetCheckTest, HelpAndVersionEndWithStatusZero) {
                               "  0  every verdict true and no error-level message\n"
                               "  1  some verdict false, or some error-level message\n"
                               "  2  a usage error, or an input that could not be read\n"
-                              "  3  an output (--convert, --report, --dxf, --plot) that could not "
-                              "be written\n"),
+                              "  3  an output (--convert, --report, --dxf, --plot, --plot-file) "
+                              "that could not be written\n"),
               std::string::npos)
         << sHelp.sOut;
     const SRun sVersion = Run({"--version"});
@@ -530,9 +702,13 @@ TEST_F(TVarnetCheckTest, ReportOfAFailedCheckIsNotWrittenAndSaysSo) {
 // Each output that cannot be written (a folder stands in its place) ends with 3, so a script
 // tells a failed write from a failed check; the messages still come.
 TEST_F(TVarnetCheckTest, OutputThatCannotBeWrittenEndsWithStatusThree) {
-    const std::vector<std::vector<std::string>> cCases = {
-        {"--convert", "taken.nc"}, {"--report"}, {"--dxf"}, {"--plot", "taken.svg"}};
-    for (const char* pFolder : {"taken.nc", "taken.svg", "meldas_job.REP", "meldas_job.dxf"})
+    const std::vector<std::vector<std::string>> cCases = {{"--convert", "taken.nc"},
+                                                          {"--report"},
+                                                          {"--dxf"},
+                                                          {"--plot", "taken.svg"},
+                                                          {"--plot-file", "taken.gtk"}};
+    for (const char* pFolder :
+         {"taken.nc", "taken.svg", "taken.gtk", "meldas_job.REP", "meldas_job.dxf"})
         fs::create_directory(cDir / pFolder);
     for (std::vector<std::string> cArgs : cCases) {
         SCOPED_TRACE(cArgs.front());

@@ -644,10 +644,9 @@ TEST_F(GLVyraTest, WindowCarriesItsControlsAndMenus) {
     const QCheckBox* pAuto = cWindow.findChild<QCheckBox*>("chkbxAutoRedraw");
     EXPECT_TRUE(pAuto->isChecked());
     EXPECT_EQ(pAuto->toolTip(), "When off, redraws only when button pressed");
-    for (const char* pCaption :
-         {"&Open (Vyra format)...", "&Save (Vyra format)...", "Save &As Metafile...", "&Print..."})
+    for (const char* pCaption : {"&Open (Vyra format)...", "&Save (Vyra format)...",
+                                 "Save &As Metafile...", "Save As P&DF/SVG...", "&Print..."})
         EXPECT_TRUE(Action(pCaption)->isEnabled()) << pCaption;
-    EXPECT_FALSE(Action("Save As &PostScript...")->isEnabled());
     EXPECT_TRUE(Action("&Rotate print by 90 deg")->isChecked());
     EXPECT_TRUE(cWindow.RotatePrint());
     EXPECT_FALSE(Action("&Clip to page border")->isChecked());

@@ -8,12 +8,14 @@
 #include "plot/plot_commands.h"
 #include "plot/plot_export.h"
 #include "plot/plot_view_widget.h"
+#include "plot/vector_export.h"
 #include "scratch_folder.h"
 
 #include <QAction>
 #include <QPrinter>
 #include <QStatusBar>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -183,6 +185,55 @@ TEST_F(PlotCommandsTest, PrintedPdfPutsThePathWhereThePageScaleSays) {
         const auto [dAcross, dDown] = OnPaper(100, 70);
         EXPECT_FALSE(DarkNear(sPage, dAcross, dDown, iDpi)) << "inside the square";
     }
+}
+
+// ---- Vector graphics ----
+
+TEST_F(PlotCommandsTest, PdfFromTheMenuDrawsThePathAsLinesAtThePageScale) {
+    DrawSquare();
+    Plot().GLAxes(true, true);
+    cPlatform.cDialogPaths = {cFolder.PathOf("square.pdf")};
+    Action("Save As P&DF/SVG...")->trigger();
+    constexpr int iDpi = 100;
+    const SGreyPage sPage = RasterisePdf(cFolder, "square.pdf", iDpi);
+    // The page in whole points, rounded up to whole pixels.
+    EXPECT_NEAR(sPage.iWidth, 257 / 25.4 * iDpi, 2);
+    EXPECT_NEAR(sPage.iHeight, 170 / 25.4 * iDpi, 2);
+    for (const auto& [dX, dY] :
+         {std::pair{100.0, 20.0}, {150.0, 70.0}, {50.0, 100.0}, {120.0, 120.0}})
+        EXPECT_TRUE(DarkNear(sPage, dX, 170 - dY, iDpi)) << dX << " " << dY;
+    EXPECT_FALSE(DarkNear(sPage, 100, 100, iDpi)) << "inside the square";
+    // Lines, not a picture of them: the file holds no image.
+    const auto sImages = CommandOutput("pdfimages -list '" + cFolder.PathOf("square.pdf") + "'");
+    ASSERT_TRUE(sImages);
+    EXPECT_EQ(std::count(sImages->begin(), sImages->end(), '\n'), 2) << *sImages;
+}
+
+TEST_F(PlotCommandsTest, SvgHoldsThePathOnTheGridOfTheTenthMillimetre) {
+    DrawSquare();
+    Plot().GLAxes(true, true);
+    ASSERT_TRUE(SavePlotVector(cFolder.PathOf("square.SVG"), Plot()));
+    QXmlStreamReader cReader(QByteArray::fromStdString(cFolder.ReadFile("square.SVG")));
+    std::vector<QString> cPolylines;
+    int iTexts = 0;
+    while (!cReader.atEnd()) {
+        if (cReader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString sName = cReader.name().toString();
+        if (sName == "svg") {
+            EXPECT_EQ(cReader.attributes().value("width"), QStringLiteral("257mm"));
+            EXPECT_EQ(cReader.attributes().value("height"), QStringLiteral("170mm"));
+        } else if (sName == "polyline") {
+            cPolylines.push_back(cReader.attributes().value("points").toString());
+        } else if (sName == "text") {
+            ++iTexts;
+        }
+    }
+    EXPECT_FALSE(cReader.hasError()) << cReader.errorString().toStdString();
+    EXPECT_EQ(iTexts, 0);
+    // The square and the triad's letters X, Y and Z in strokes.
+    ASSERT_GE(cPolylines.size(), 4u);
+    EXPECT_EQ(cPolylines.front(), "500,1500 1500,1500 1500,500 500,500 500,1500");
 }
 
 } // namespace

@@ -1,11 +1,33 @@
 #include "plot_export.h"
 
 #include "plot/overlay_text.h"
+#include "plot/svg_sink.h"
 #include "util/platform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <functional>
 #include <memory>
+
+namespace {
+
+// sPath replaced only once fnWrite has written the whole file; a failure shows the box.
+bool WriteExportFile(const std::string& sPath, const std::function<void(TByteStream&)>& fnWrite) {
+    std::unique_ptr<TFileStream> pFile = TFileStream::CreateForWriting(sPath);
+    if (pFile) {
+        try {
+            fnWrite(*pFile);
+            if (pFile->Commit())
+                return true;
+        } catch (const EStreamError&) {
+        }
+    }
+    ShowErrorBox("Error encountered while writing file");
+    return false;
+}
+
+} // namespace
 
 // ---- Metafile ----
 
@@ -128,15 +150,34 @@ bool SavePlotMetafile(const std::string& sPath, const TGLPlot& cPlot, const SVie
     TEmfWriter cMetafile(sSize.iWidth, sSize.iHeight);
     cMetafile.DrawBitmap(0, 0, sSize.iWidth, sSize.iHeight, cRgb);
     DrawPlotOverlay(cMetafile, cPlot, sView);
-    std::unique_ptr<TFileStream> pFile = TFileStream::CreateForWriting(sPath);
-    if (pFile) {
-        try {
-            cMetafile.WriteTo(*pFile);
-            if (pFile->Commit())
-                return true;
-        } catch (const EStreamError&) {
-        }
-    }
-    ShowErrorBox("Error encountered while writing file");
-    return false;
+    return WriteExportFile(sPath, [&](TByteStream& cFile) { cMetafile.WriteTo(cFile); });
+}
+
+// ---- Vector graphics ----
+
+bool IsSvgFileName(const std::string& sPath) {
+    const std::string sExtension = ".svg";
+    return sPath.size() >= sExtension.size() &&
+           std::equal(sExtension.begin(), sExtension.end(), sPath.end() - 4, [](char cA, char cB) {
+               return cA == std::tolower(static_cast<unsigned char>(cB));
+           });
+}
+
+std::string RenderPlotVector(const TGLPlot& cPlot) {
+    const SRect& sPage = cPlot.View().sPageRect;
+    // A page read from a plot file may be of any size, or none.
+    const auto GridLength = [](double dLength) {
+        const double dPixels = dLength * kVectorPixelsPerMM;
+        return dPixels >= 1 ? static_cast<int>(std::ceil(std::min(dPixels, 1e6))) : 1;
+    };
+    // Pixel rectangles are inclusive: one more pixel than grid steps.
+    const SPictureSize sSize{GridLength(sPage.Width()) + 1, GridLength(sPage.Height()) + 1};
+    return RenderPlotSvg(cPlot, ExportView(cPlot.View(), sSize, sPage, false), ESvgForm::Vector);
+}
+
+bool SavePlotVectorSvg(const std::string& sPath, const TGLPlot& cPlot) {
+    const std::string sDocument = RenderPlotVector(cPlot);
+    return WriteExportFile(sPath, [&](TByteStream& cFile) {
+        cFile.Write(sDocument.data(), static_cast<std::int64_t>(sDocument.size()));
+    });
 }

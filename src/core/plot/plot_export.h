@@ -1,6 +1,7 @@
 // What the plot's ways off the screen share beside the OpenGL picture itself: the size of a
 // metafile, the page and area of a print at the screen's page scale, the view copied onto
-// the target, and the overlay (axis triad and "TW" texts) drawn into a metafile.
+// the target, the overlay (axis triad and "TW" texts) drawn into a metafile, and the plot as
+// vector graphics.
 #pragma once
 
 #include "plot/emf_writer.h"
@@ -66,6 +67,24 @@ SPrintLayout PrintLayout(const SRect& sPage, const SPrinterMetrics& sPrinter, bo
 // puts it on; its extents are the window's.
 SViewTransform ExportView(const SViewTransform& sWindow, const SPictureSize& sPicture,
                           const SRect& sPage, bool bRotated);
+
+// ---- Vector graphics ----
+
+// The grid of a vector picture: a tenth of a page millimetre.
+inline constexpr double kVectorPixelsPerMM = 10;
+
+inline constexpr const char* sVectorFilter = "PDF files (*.pdf)|*.pdf|SVG files (*.svg)|*.svg";
+
+// Whether sPath names an SVG file (".svg" in any case); any other name is written as PDF.
+bool IsSvgFileName(const std::string& sPath);
+
+// The plot as the window shows it, as an SVG document of the page at the page scale of the
+// screen (one page millimetre is one millimetre on paper): the window's view on a grid of
+// kVectorPixelsPerMM, every segment a line, every text in strokes, the overlay on top.
+std::string RenderPlotVector(const TGLPlot& cPlot);
+// The vector document written to sPath in place of what was there only once it is complete. A
+// failure shows "Error encountered while writing file" and answers false.
+bool SavePlotVectorSvg(const std::string& sPath, const TGLPlot& cPlot);
 
 // ---- Overlay ----
 

@@ -19,8 +19,8 @@ void WritePlotFile(TGLPlot& cPlot, TByteStream& cFile) {
     cPlot.View().WriteToStream(cFile);
 }
 
-bool SavePlotFile(TGLPlot& cPlot, const std::string& sPath) {
-    std::unique_ptr<TFileStream> pFile = CreateFileWithBackup(sPath, false);
+bool SavePlotFile(TGLPlot& cPlot, const std::string& sPath, bool bWarn, TBackupRecord* pRecord) {
+    std::unique_ptr<TFileStream> pFile = CreateFileWithBackup(sPath, bWarn, pRecord);
     if (!pFile)
         return false;
     try {

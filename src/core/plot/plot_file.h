@@ -9,6 +9,8 @@
 
 #include <string>
 
+class TBackupRecord;
+
 // "Vyra File V0" padded with blanks to 30 characters, all of which must match.
 inline const std::string sPlotFileMagic = "Vyra File V0                  ";
 
@@ -17,9 +19,11 @@ inline const std::string sPlotFileMagic = "Vyra File V0                  ";
 // The plot file of cPlot; raises EStreamError when the stream cannot take the bytes. The plot
 // is not changed.
 void WritePlotFile(TGLPlot& cPlot, TByteStream& cFile);
-// Writes sPath after the backup rule. A failure shows "Error encountered while writing file"
+// Writes sPath after the backup rule, the backup named by pRecord when given and announced
+// with bWarn (as CreateFileWithBackup). A failure shows "Error encountered while writing file"
 // and answers false; a good file of that name is then left in place.
-bool SavePlotFile(TGLPlot& cPlot, const std::string& sPath);
+bool SavePlotFile(TGLPlot& cPlot, const std::string& sPath, bool bWarn = false,
+                  TBackupRecord* pRecord = nullptr);
 
 // ---- Reading ----
 

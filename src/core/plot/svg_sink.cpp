@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -42,6 +43,25 @@ std::string Point(const SPixel& sPixel) {
     return std::to_string(sPixel.iX) + "," + std::to_string(sPixel.iY);
 }
 
+// " x,y" at the end of sPoints, without the temporaries of Point: a joined polyline of a big
+// plot takes millions.
+void AppendPoint(std::string& sPoints, const SPixel& sPixel) {
+    char aText[16]; // an int takes at most 11
+    sPoints += ' ';
+    sPoints.append(aText, std::to_chars(aText, aText + sizeof(aText), sPixel.iX).ptr);
+    sPoints += ',';
+    sPoints.append(aText, std::to_chars(aText, aText + sizeof(aText), sPixel.iY).ptr);
+}
+
+bool SamePixel(const SPixel& sA, const SPixel& sB) {
+    return sA.iX == sB.iX && sA.iY == sB.iY;
+}
+
+// A stroke text's points are not on the pixel grid; hundredths of a pixel are plenty.
+std::string Coordinate(double dValue) {
+    return Number(std::round(dValue * 100) / 100);
+}
+
 // Program text is 8-bit: bytes above 127 are Latin-1 characters; control characters that
 // XML cannot hold are left out.
 std::string EscapeText(const std::string& sText) {
@@ -64,7 +84,8 @@ std::string EscapeText(const std::string& sText) {
 
 } // namespace
 
-TSvgSink::TSvgSink(const SViewTransform& sView) : cView(sView) {}
+TSvgSink::TSvgSink(const SViewTransform& sView, ESvgForm eSvgForm)
+    : cView(sView), eForm(eSvgForm) {}
 
 void TSvgSink::BeginPrimitive(EPrimitive eNewPrimitive) {
     ePrimitive = eNewPrimitive;
@@ -76,6 +97,9 @@ void TSvgSink::AddVertex(const GGLVertex& sVertex) {
 }
 
 void TSvgSink::EndPrimitive() {
+    // Whatever is not joined lies on top of what came before.
+    if (ePrimitive != EPrimitive::Lines)
+        ClosePolyline();
     switch (ePrimitive) {
     case EPrimitive::Lines:
         EmitLines();
@@ -85,7 +109,8 @@ void TSvgSink::EndPrimitive() {
             sBody += "<polyline points=\"";
             for (std::size_t i = 0; i < cVertices.size(); ++i)
                 sBody += (i ? " " : "") + Point(cVertices[i].sPixel);
-            sBody += "\" fill=\"none\"" + StrokeAttributes(cVertices.back().sColour) + "/>\n";
+            sBody +=
+                "\" fill=\"none\"" + StrokeAttributes(StrokeOf(cVertices.back().sColour)) + "/>\n";
         }
         break;
     case EPrimitive::Points:
@@ -147,8 +172,14 @@ void TSvgSink::SetPolygonMode(EPolygonFace eFace, EPolygonMode eMode) {
 }
 
 void TSvgSink::DrawText(const STextEntity& sText) {
+    ClosePolyline();
     const SPixel sAt = cView.ModelToPixel(sText.sPosition, false);
     const int iHeight = cView.PageLengthToPixelsY(sText.dHeight * cView.ZoomFactor());
+    if (eForm == ESvgForm::Vector) {
+        EmitStrokeText(sAt, iHeight, sText.dAngle, {sText.dRed, sText.dGreen, sText.dBlue, 1},
+                       sText.sText);
+        return;
+    }
     sBody +=
         TextElement(sAt, iHeight) + " fill=\"" + Rgb(sText.dRed, sText.dGreen, sText.dBlue) + "\"";
     if (sText.dAngle != 0)
@@ -157,30 +188,147 @@ void TSvgSink::DrawText(const STextEntity& sText) {
 }
 
 void TSvgSink::DrawAxisTriad(const SAxisTriad& sTriad) {
+    ClosePolyline();
     for (const SAxisLine& sAxis : sTriad.cAxes) {
         sBody += LineElement(sAxis.sFrom, sAxis.sTo) + " stroke=\"black\"/>\n";
+        if (eForm == ESvgForm::Vector) {
+            // Capitals of the stroke font stand on their baseline 0.84 of the size high.
+            const double dSize = 0.85 * sTriad.iFontHeight;
+            const SPixel sBaseline{sAxis.sLetterTopLeft.iX,
+                                   sAxis.sLetterTopLeft.iY +
+                                       static_cast<int>(std::lround(0.84 * dSize))};
+            EmitStrokeText(sBaseline, dSize, 0, {0, 0, 0, 1}, sAxis.sLetter);
+            continue;
+        }
         sBody += TextElement(sAxis.sLetterTopLeft, sTriad.iFontHeight) +
                  " dominant-baseline=\"text-before-edge\">" + sAxis.sLetter + "</text>\n";
     }
 }
 
-std::string TSvgSink::Document() const {
+std::string TSvgSink::Document() {
+    ClosePolyline();
     const SPixelRect& sRect = cView.sPixelRect;
     const std::string sWidth = std::to_string(sRect.iRight - sRect.iLeft + 1);
     const std::string sHeight = std::to_string(sRect.iBottom - sRect.iTop + 1);
     const std::string sOrigin = std::to_string(sRect.iLeft) + " " + std::to_string(sRect.iTop);
-    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + sWidth + "\" height=\"" +
-           sHeight + "\" viewBox=\"" + sOrigin + " " + sWidth + " " + sHeight +
-           "\" shape-rendering=\"crispEdges\">\n<rect x=\"" + std::to_string(sRect.iLeft) +
-           "\" y=\"" + std::to_string(sRect.iTop) + "\" width=\"" + sWidth + "\" height=\"" +
-           sHeight + "\" fill=\"white\"/>\n" + sBody + "</svg>\n";
+    // On paper the page is as large as it is on the screen's page; a picture is its pixels,
+    // each drawn crisp as the window draws them.
+    // The grid's first and last pixels are the page's edges.
+    const SRect& sPage = cView.sPageRect;
+    const std::string sSize =
+        eForm == ESvgForm::Vector
+            ? "width=\"" + Number(sPage.dXMax - sPage.dXMin) + "mm\" height=\"" +
+                  Number(sPage.dYMax - sPage.dYMin) + "mm\" viewBox=\"" + sOrigin + " " +
+                  std::to_string(sRect.iRight - sRect.iLeft) + " " +
+                  std::to_string(sRect.iBottom - sRect.iTop) + "\""
+            : "width=\"" + sWidth + "\" height=\"" + sHeight + "\" viewBox=\"" + sOrigin + " " +
+                  sWidth + " " + sHeight + "\" shape-rendering=\"crispEdges\"";
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" " + sSize + ">\n<rect x=\"" +
+           std::to_string(sRect.iLeft) + "\" y=\"" + std::to_string(sRect.iTop) + "\" width=\"" +
+           sWidth + "\" height=\"" + sHeight + "\" fill=\"white\"/>\n" + sBody + "</svg>\n";
 }
 
 void TSvgSink::EmitLines() {
     for (std::size_t i = 0; i + 1 < cVertices.size(); i += 2) {
+        if (eForm == ESvgForm::Vector) {
+            JoinSegment(cVertices[i].sPixel, cVertices[i + 1].sPixel, cVertices[i + 1].sColour);
+            continue;
+        }
         sBody += LineElement(cVertices[i].sPixel, cVertices[i + 1].sPixel) +
-                 StrokeAttributes(cVertices[i + 1].sColour) + "/>\n";
+                 StrokeAttributes(StrokeOf(cVertices[i + 1].sColour)) + "/>\n";
     }
+}
+
+void TSvgSink::JoinSegment(const SPixel& sFrom, const SPixel& sTo, const SColour& sSegmentColour) {
+    const bool bSameStroke = sSegmentColour == sOpenStroke.sColour &&
+                             dLineWidth == sOpenStroke.dLineWidth &&
+                             sDashArray == sOpenStroke.sDashArray;
+    if (bOpen && bSameStroke && SamePixel(sFrom, sOpenEnd)) {
+        ExtendPolyline(sTo);
+        return;
+    }
+    // A segment within one grid point draws nothing on paper.
+    if (SamePixel(sFrom, sTo))
+        return;
+    ClosePolyline();
+    bOpen = true;
+    sOpenStroke = StrokeOf(sSegmentColour);
+    AppendPoint(sOpenPoints, sFrom);
+    sOpenKept = sFrom;
+    sOpenEnd = sTo;
+}
+
+void TSvgSink::ExtendPolyline(const SPixel& sTo) {
+    if (SamePixel(sTo, sOpenEnd))
+        return;
+    // The end so far is left out, with the points left out before it, while all of them stay
+    // within one grid step of the straight line from the last point kept to the new end: the
+    // chords of an arc then take a few points instead of hundreds, which a PDF writer draws
+    // one by one, and nothing moves by more than a tenth of a page millimetre.
+    constexpr double dTolerance = 1;
+    constexpr std::size_t iMostLeftOut = 64;
+    cOpenLeftOut.push_back(sOpenEnd);
+    const double dX = static_cast<double>(sTo.iX) - sOpenKept.iX;
+    const double dY = static_cast<double>(sTo.iY) - sOpenKept.iY;
+    const double dLength2 = dX * dX + dY * dY;
+    const auto Near = [&](const SPixel& sPoint) {
+        const double dPx = static_cast<double>(sPoint.iX) - sOpenKept.iX;
+        const double dPy = static_cast<double>(sPoint.iY) - sOpenKept.iY;
+        // The nearest point of the segment, not of its line: a path that turns back keeps
+        // its turning point.
+        const double dT = dLength2 > 0 ? std::clamp((dPx * dX + dPy * dY) / dLength2, 0.0, 1.0) : 0;
+        return std::hypot(dPx - dT * dX, dPy - dT * dY) <= dTolerance;
+    };
+    if (cOpenLeftOut.size() > iMostLeftOut || !std::ranges::all_of(cOpenLeftOut, Near)) {
+        AppendPoint(sOpenPoints, sOpenEnd);
+        sOpenKept = sOpenEnd;
+        cOpenLeftOut.clear();
+    }
+    sOpenEnd = sTo;
+}
+
+void TSvgSink::ClosePolyline() {
+    if (!bOpen)
+        return;
+    AppendPoint(sOpenPoints, sOpenEnd);
+    sBody += "<polyline points=\"";
+    sBody.append(sOpenPoints, 1); // without the blank in front
+    sBody += "\" fill=\"none\"" + StrokeAttributes(sOpenStroke) + "/>\n";
+    sOpenPoints.clear();
+    cOpenLeftOut.clear();
+    bOpen = false;
+}
+
+void TSvgSink::EmitStrokeText(const SPixel& sAt, double dSize, double dAngle,
+                              const SColour& sTextColour, const std::string& sText) {
+    // Rows grow downwards, so up on the page is towards smaller rows.
+    const double dRadians = dAngle * std::numbers::pi / 180;
+    const SPoint3 sDirection{std::cos(dRadians), -std::sin(dRadians), 0};
+    const SPoint3 sUp{-std::sin(dRadians), -std::cos(dRadians), 0};
+    const std::string sStroke = " fill=\"none\" stroke=\"" +
+                                Rgb(sTextColour.dRed, sTextColour.dGreen, sTextColour.dBlue) +
+                                "\" stroke-width=\"" + Number(std::max(1.0, dSize / 12)) +
+                                "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>\n";
+    double dX = sAt.iX, dY = sAt.iY;
+    std::string sPoints; // of the pen-down run being drawn
+    const auto EndRun = [&] {
+        if (sPoints.find(' ') != std::string::npos)
+            sBody += "<polyline points=\"" + sPoints + "\"" + sStroke;
+        sPoints.clear();
+    };
+    for (const SLineTextDat& sStep : GenLineText(sText, dSize, sDirection, sUp)) {
+        if (sStep.cPen != kStrokeDraw)
+            EndRun();
+        if (sPoints.empty())
+            sPoints = Coordinate(dX) + "," + Coordinate(dY);
+        dX += sStep.dDx;
+        dY += sStep.dDy;
+        if (sStep.cPen == kStrokeDraw)
+            sPoints += " " + Coordinate(dX) + "," + Coordinate(dY);
+        else
+            sPoints = Coordinate(dX) + "," + Coordinate(dY);
+    }
+    EndRun();
 }
 
 void TSvgSink::EmitPoint(const SPixel& sPixel, const SColour& sPointColour) {
@@ -216,7 +364,7 @@ void TSvgSink::EmitTriangle(const SVertex& sA, const SVertex& sB, const SVertex&
         break;
     case EPolygonMode::Line:
         sBody += "<polygon points=\"" + Point(sA.sPixel) + " " + Point(sB.sPixel) + " " +
-                 Point(sC.sPixel) + "\" fill=\"none\"" + StrokeAttributes(sFill) + "/>\n";
+                 Point(sC.sPixel) + "\" fill=\"none\"" + StrokeAttributes(StrokeOf(sFill)) + "/>\n";
         break;
     case EPolygonMode::Fill:
         sBody += "<polygon points=\"" + Point(sA.sPixel) + " " + Point(sB.sPixel) + " " +
@@ -225,13 +373,18 @@ void TSvgSink::EmitTriangle(const SVertex& sA, const SVertex& sB, const SVertex&
     }
 }
 
-std::string TSvgSink::StrokeAttributes(const SColour& sStroke) const {
-    std::string sAttributes = " stroke=\"" + Rgb(sStroke.dRed, sStroke.dGreen, sStroke.dBlue) +
-                              "\" stroke-width=\"" + Number(dLineWidth) + "\"";
-    if (sStroke.dAlpha < 1)
-        sAttributes += " stroke-opacity=\"" + Number(sStroke.dAlpha) + "\"";
-    if (!sDashArray.empty())
-        sAttributes += " stroke-dasharray=\"" + sDashArray + "\"";
+TSvgSink::SStroke TSvgSink::StrokeOf(const SColour& sLineColour) const {
+    return {sLineColour, dLineWidth, sDashArray};
+}
+
+std::string TSvgSink::StrokeAttributes(const SStroke& sStroke) {
+    const SColour& sColour = sStroke.sColour;
+    std::string sAttributes = " stroke=\"" + Rgb(sColour.dRed, sColour.dGreen, sColour.dBlue) +
+                              "\" stroke-width=\"" + Number(sStroke.dLineWidth) + "\"";
+    if (sColour.dAlpha < 1)
+        sAttributes += " stroke-opacity=\"" + Number(sColour.dAlpha) + "\"";
+    if (!sStroke.sDashArray.empty())
+        sAttributes += " stroke-dasharray=\"" + sStroke.sDashArray + "\"";
     return sAttributes;
 }
 
@@ -243,8 +396,12 @@ std::string TSvgSink::FillAttributes(const SColour& sFill) {
 }
 
 std::string RenderPlotSvg(const TGLPlot& cPlot) {
-    SViewTransform cView = cPlot.View();
-    TSvgSink cSink(cView);
+    return RenderPlotSvg(cPlot, cPlot.View(), ESvgForm::Picture);
+}
+
+std::string RenderPlotSvg(const TGLPlot& cPlot, const SViewTransform& sView, ESvgForm eForm) {
+    SViewTransform cView = sView;
+    TSvgSink cSink(cView, eForm);
     ReplayGLEntities(cPlot.GLEntities().Bytes(), cSink, cView, sRedrawReplay);
     if (cPlot.ShowAxes())
         cSink.DrawAxisTriad(MakeAxisTriad(cView, cPlot.AxesInCorner()));

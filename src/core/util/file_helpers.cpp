@@ -45,8 +45,13 @@ bool AskFileName(bool bSave, std::string& sName, SFileDialog& sDialog, const std
 
 std::string ComparablePath(const std::string& sPath) {
     std::error_code cError;
-    const std::filesystem::path cPath = std::filesystem::weakly_canonical(sPath, cError);
-    return cError ? sPath : cPath.string();
+    // A relative name of which nothing exists would stay relative: made absolute first, "p" and
+    // "./p" give one answer.
+    const std::filesystem::path cAbsolute = std::filesystem::absolute(sPath, cError);
+    if (cError)
+        return sPath;
+    const std::filesystem::path cPath = std::filesystem::weakly_canonical(cAbsolute, cError);
+    return cError ? cAbsolute.string() : cPath.string();
 }
 
 std::string ExtractFileName(const std::string& sPath) {

@@ -190,11 +190,12 @@ QGroupBox* TGLVyra::CreateMouseControl() {
 }
 
 void TGLVyra::CreateActions() {
-    // Plot files, metafiles and printing are enabled by their commands (TPlotCommands).
+    // Plot files, metafiles, vector files and printing are enabled by their commands
+    // (TPlotCommands).
     actOpenVyra = NewAction(this, QStringLiteral("&Open (Vyra format)..."), false);
     actSaveVyra = NewAction(this, QStringLiteral("&Save (Vyra format)..."), false);
     actSaveMetafile = NewAction(this, QStringLiteral("Save &As Metafile..."), false);
-    actSavePostScript = NewAction(this, QStringLiteral("Save As &PostScript..."), false);
+    actSaveVector = NewAction(this, QStringLiteral("Save As P&DF/SVG..."), false);
     actPrint = NewAction(this, QStringLiteral("&Print..."), false);
     actClose = NewAction(this, QStringLiteral("&Close"));
     actClipToPage = NewAction(this, QStringLiteral("&Clip to page border"));
@@ -220,7 +221,7 @@ void TGLVyra::CreateActions() {
 
 void TGLVyra::CreateMenus() {
     QMenu* pFile = menuBar()->addMenu(QStringLiteral("&File"));
-    pFile->addActions({actOpenVyra, actSaveVyra, actSaveMetafile, actSavePostScript});
+    pFile->addActions({actOpenVyra, actSaveVyra, actSaveMetafile, actSaveVector});
     pFile->addSeparator();
     pFile->addAction(actPrint);
     pFile->addSeparator();

@@ -105,7 +105,7 @@ private:
     QAction* actOpenVyra;
     QAction* actSaveVyra;
     QAction* actSaveMetafile;
-    QAction* actSavePostScript;
+    QAction* actSaveVector;
     QAction* actPrint;
     QAction* actClose;
     QAction* actClipToPage;

@@ -6,6 +6,7 @@
 #include "plot/plot_file.h"
 #include "plot_overlay.h"
 #include "util/file_helpers.h"
+#include "vector_export.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +63,7 @@ TPlotCommands::TPlotCommands(TGLVyra& cPlotWindow) : QObject(&cPlotWindow), cWin
     Connect(cWindow.actSaveVyra, &QAction::triggered, &TPlotCommands::SavePlotFile);
     Connect(cWindow.actSaveMetafile, &QAction::triggered, &TPlotCommands::SaveMetafile);
     Connect(cWindow.btnSave, &QToolButton::clicked, &TPlotCommands::SaveMetafile);
+    Connect(cWindow.actSaveVector, &QAction::triggered, &TPlotCommands::SaveVectorFile);
     Connect(cWindow.actPrint, &QAction::triggered, &TPlotCommands::Print);
     Connect(cWindow.btnPrint, &QToolButton::clicked, &TPlotCommands::Print);
 }
@@ -94,6 +96,15 @@ bool TPlotCommands::WriteMetafile(const std::string& sPath) {
     if (cPicture.isNull())
         return false;
     return SavePlotMetafile(sPath, cPlot, sView, RgbRows(cPicture));
+}
+
+// ---- Vector graphics ----
+
+void TPlotCommands::SaveVectorFile() {
+    std::string sName;
+    if (AskSaveFileName(sName, sVectorDialog, "Select PDF or SVG file to write GLVYRA plot to",
+                        sVectorFilter, "pdf", ""))
+        SavePlotVector(sName, cWindow.Plot());
 }
 
 // ---- Printing ----

@@ -1,7 +1,7 @@
 // The plot window's commands that take the plot off the screen or bring one back: plot files
 // ("&Open (Vyra format)...", "&Save (Vyra format)..."), the metafile ("Save to Metafile",
-// "Save &As Metafile...") and printing ("Print", "&Print..."). Each dialog keeps its settings
-// from one use to the next.
+// "Save &As Metafile..."), vector graphics ("Save As P&DF/SVG...") and printing ("Print",
+// "&Print..."). Each dialog keeps its settings from one use to the next.
 #pragma once
 
 #include "util/platform.h"
@@ -22,6 +22,8 @@ public:
     void SavePlotFile();
     // The save dialog, then WriteMetafile.
     void SaveMetafile();
+    // The save dialog, then SavePlotVector.
+    void SaveVectorFile();
     // The advisory box and the print dialog, then PrintPlot.
     void Print();
 
@@ -36,4 +38,5 @@ private:
     TGLVyra& cWindow;
     SFileDialog sPlotFileDialog;
     SFileDialog sMetafileDialog;
+    SFileDialog sVectorDialog;
 };

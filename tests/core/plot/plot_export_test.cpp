@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,35 @@ TEST(PlotExportTest, ExportViewPutsEveryModelPointOnTheWindowsPageMillimetre) {
     EXPECT_EQ(aTargets[0].sPixelRect.iBottom, 675);
     EXPECT_TRUE(aTargets[2].bRotated);
     EXPECT_FALSE(sWindow.bRotated);
+}
+
+// The page at its size in millimetres on a grid of a tenth of one; a model point lands on its
+// page millimetre of the window, whatever the window's pixels.
+TEST(PlotExportTest, VectorDocumentIsThePageInMillimetres) {
+    TGLPlot cPlot;
+    cPlot.View().SetPixelRect(0, 0, 900, 500);
+    cPlot.View().ZoomBy(1.5);
+    cPlot.GLAxes(false, false);
+    cPlot.GLColour(4);
+    cPlot.GLMove(10, 10, 0);
+    cPlot.GLDraw(20, 10, 0);
+    const std::string sDocument = RenderPlotVector(cPlot);
+    EXPECT_TRUE(sDocument.starts_with("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"257mm\" "
+                                      "height=\"170mm\" viewBox=\"0 0 2570 1700\">"))
+        << sDocument.substr(0, 200);
+    const SPoint2 sOnPage = PagePointOf(cPlot.View(), {10, 10, 0});
+    const std::string sPolyline = "<polyline points=\"";
+    const std::size_t iPoints = sDocument.find(sPolyline);
+    ASSERT_NE(iPoints, std::string::npos) << sDocument;
+    int iX = 0, iY = 0;
+    ASSERT_EQ(std::sscanf(sDocument.c_str() + iPoints + sPolyline.size(), "%d,%d", &iX, &iY), 2);
+    // Rows count from the top of the page, page millimetres from its bottom.
+    EXPECT_NEAR(iX, sOnPage.x * 10, 0.5);
+    EXPECT_NEAR(iY, (170 - sOnPage.y) * 10, 0.5);
+
+    EXPECT_TRUE(IsSvgFileName("plot.SVG"));
+    EXPECT_FALSE(IsSvgFileName("plot.svg.pdf"));
+    EXPECT_FALSE(IsSvgFileName("svg"));
 }
 
 TEST(PlotExportTest, TextFontIsKeptWhileHeightAndAngleStayClose) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -217,6 +221,138 @@ TEST(SvgSink, TextsArePlacedAtTheirPointInTheirColour) {
               "<text x=\"100\" y=\"1650\" font-family=\"Arial\" font-size=\"57\" "
               "fill=\"rgb(128,255,0)\" transform=\"rotate(-30 100,1650)\">Ma&#223; &amp; "
               "&lt;b&gt;</text>\n");
+}
+
+// ---- Vector form ----
+
+// The points a polyline of the vector form lists for model points seen through sView.
+std::string PointsOf(SViewTransform sView, const std::vector<GGLVertex>& cPoints) {
+    std::string sPoints;
+    for (const GGLVertex& sPoint : cPoints) {
+        const SPixel sPixel = sView.ModelToPixel(sPoint, false);
+        // Piece by piece: GCC 12 warns falsely about the sum of the pieces.
+        if (!sPoints.empty())
+            sPoints += ' ';
+        sPoints += std::to_string(sPixel.iX);
+        sPoints += ',';
+        sPoints += std::to_string(sPixel.iY);
+    }
+    return sPoints;
+}
+
+TEST(SvgSink, VectorFormJoinsSegmentsOfOneStrokeAndLeavesOutRepeatedPoints) {
+    TGLPlot cPlot;
+    UseTenPixelsPerMM(cPlot);
+    cPlot.GLAxes(false, false);
+    cPlot.GLColour(4);
+    cPlot.GLMove(10, 10, 0);
+    cPlot.GLDraw(50, 10, 0);
+    cPlot.GLDraw(50.02, 10, 0); // within a grid point of the last
+    cPlot.GLDraw(50, 40, 0);
+    cPlot.GLColour(2);
+    cPlot.GLDraw(10, 40, 0);
+    cPlot.GLLineStyle(1);
+    cPlot.GLDraw(10, 10, 0);
+    const SViewTransform& sView = cPlot.View();
+    const std::string sBody = BodyOf(RenderPlotSvg(cPlot, sView, ESvgForm::Vector));
+    EXPECT_EQ(CountOf(sBody, "<line"), 0);
+    EXPECT_EQ(CountOf(sBody, "<polyline"), 3) << sBody;
+    EXPECT_NE(sBody.find("points=\"" + PointsOf(sView, {{10, 10, 0}, {50, 10, 0}, {50, 40, 0}}) +
+                         "\" fill=\"none\" stroke=\"rgb(255,0,0)\""),
+              std::string::npos)
+        << sBody;
+    EXPECT_NE(sBody.find("points=\"" + PointsOf(sView, {{50, 40, 0}, {10, 40, 0}}) + "\""),
+              std::string::npos);
+    EXPECT_NE(sBody.find("stroke-dasharray"), std::string::npos);
+    // The picture keeps one element per segment.
+    EXPECT_EQ(CountOf(BodyOf(RenderPlotSvg(cPlot)), "<line"), 5);
+}
+
+// The points of the one polyline of a body.
+std::vector<std::pair<double, double>> PolylinePoints(const std::string& sBody) {
+    const std::string sStart = "points=\"";
+    const std::size_t iStart = sBody.find(sStart) + sStart.size();
+    std::istringstream cPoints(sBody.substr(iStart, sBody.find('"', iStart) - iStart));
+    std::vector<std::pair<double, double>> cResult;
+    double dX = 0, dY = 0;
+    char cComma = 0;
+    while (cPoints >> dX >> cComma >> dY)
+        cResult.emplace_back(dX, dY);
+    return cResult;
+}
+
+double DistanceToPolyline(const std::vector<std::pair<double, double>>& cLine, double dX,
+                          double dY) {
+    double dBest = 1e300;
+    for (std::size_t i = 0; i + 1 < cLine.size(); ++i) {
+        const auto [dAx, dAy] = cLine[i];
+        const auto [dBx, dBy] = cLine[i + 1];
+        const double dLength2 = (dBx - dAx) * (dBx - dAx) + (dBy - dAy) * (dBy - dAy);
+        const double dT =
+            dLength2 > 0
+                ? std::clamp(((dX - dAx) * (dBx - dAx) + (dY - dAy) * (dBy - dAy)) / dLength2, 0.0,
+                             1.0)
+                : 0;
+        dBest =
+            std::min(dBest, std::hypot(dX - dAx - dT * (dBx - dAx), dY - dAy - dT * (dBy - dAy)));
+    }
+    return dBest;
+}
+
+// The chords of an arc take a few points, none of the path's points moving off the line by more
+// than a grid step; a path that turns back along itself keeps its turning point.
+TEST(SvgSink, VectorFormLeavesOutOnlyPointsThatStayOnTheLine) {
+    TGLPlot cPlot;
+    UseTenPixelsPerMM(cPlot);
+    cPlot.GLAxes(false, false);
+    cPlot.GLMove(100, 50, 0);
+    std::vector<GGLVertex> cDrawn;
+    for (int i = 1; i <= 3600; ++i) {
+        const double dAngle = i * std::numbers::pi / 1800;
+        cDrawn.push_back({50 + 50 * std::cos(dAngle), 50 + 50 * std::sin(dAngle), 0});
+        cPlot.GLDraw(cDrawn.back().x, cDrawn.back().y, 0);
+    }
+    SViewTransform sView = cPlot.View();
+    const auto cCircle = PolylinePoints(BodyOf(RenderPlotSvg(cPlot, sView, ESvgForm::Vector)));
+    EXPECT_LT(cCircle.size(), 400u);
+    EXPECT_GT(cCircle.size(), 50u);
+    for (const GGLVertex& sPoint : cDrawn) {
+        const SPixel sPixel = sView.ModelToPixel(sPoint, false);
+        ASSERT_LE(DistanceToPolyline(cCircle, sPixel.iX, sPixel.iY), 1)
+            << sPoint.x << " " << sPoint.y;
+    }
+
+    TGLPlot cBack;
+    UseTenPixelsPerMM(cBack);
+    cBack.GLAxes(false, false);
+    cBack.GLMove(10, 10, 0);
+    cBack.GLDraw(60, 10, 0);
+    cBack.GLDraw(30, 10, 0);
+    EXPECT_EQ(PolylinePoints(BodyOf(RenderPlotSvg(cBack, cBack.View(), ESvgForm::Vector))).size(),
+              3u);
+}
+
+TEST(SvgSink, VectorFormDrawsTextsAndLettersInStrokes) {
+    TGLPlot cPlot;
+    UseTenPixelsPerMM(cPlot);
+    cPlot.GLAxes(true, true);
+    const std::string sText = "HI";
+    TListBuilder cRecord;
+    cRecord.Code("TW").Int(static_cast<std::int32_t>(sText.size())).Text(sText);
+    cRecord.Vertex(10, 5, 0).Double(5).Double(0).Vertex(0.5, 0, 0); // green
+    cPlot.NonGLEntities().Write(cRecord.Bytes().data(),
+                                static_cast<std::int64_t>(cRecord.Bytes().size()));
+    const std::string sBody = BodyOf(RenderPlotSvg(cPlot, cPlot.View(), ESvgForm::Vector));
+    EXPECT_EQ(CountOf(sBody, "<text"), 0);
+    // The triad's three axes; H of three strokes and I of one in the text's colour; the
+    // letters X, Y and Z in black.
+    EXPECT_EQ(CountOf(sBody, "<line"), 3);
+    EXPECT_EQ(CountOf(sBody, "stroke=\"rgb(0,128,0)\""), 4) << sBody;
+    EXPECT_GE(CountOf(sBody, "<polyline"), 4 + 3);
+    // H stands on its baseline at the text's point, 57 pixels high at this zoom.
+    SViewTransform sView = cPlot.View();
+    const SPixel sAt = sView.ModelToPixel({10, 5, 0}, false);
+    EXPECT_NE(sBody.find("points=\"" + std::to_string(sAt.iX)), std::string::npos) << sBody;
 }
 
 } // namespace

@@ -77,6 +77,21 @@ protected:
     TFakePlatform cPlatform;
 };
 
+// Names of a file that does not exist yet compare equal too, whatever the folder they are
+// given from.
+TEST_F(FileHelpersFileTest, ComparablePathIsAbsoluteWhetherOrNotTheFileExists) {
+    const fs::path cWas = fs::current_path();
+    fs::create_directory(cDir / "sub");
+    fs::current_path(cDir);
+    const std::string sNew = ComparablePath("new.nc");
+    EXPECT_EQ(ComparablePath("./new.nc"), sNew);
+    EXPECT_EQ(ComparablePath("sub/../new.nc"), sNew);
+    EXPECT_EQ(ComparablePath(PathOf("new.nc")), sNew);
+    EXPECT_TRUE(fs::path(sNew).is_absolute()) << sNew;
+    EXPECT_EQ(ComparablePath("missing/dir/new.nc"), ComparablePath("./missing/dir/new.nc"));
+    fs::current_path(cWas);
+}
+
 TEST_F(FileHelpersFileTest, SavingReplacesTheOldBackupWithTheExistingFile) {
     WriteFile("part.ncl", "list");
     WriteFile("part.BAK", "older");
