@@ -314,7 +314,7 @@ bool TEntityManager::RunEntity(int iPosition, int iType, EEntityMode eMode) {
     return true;
 }
 
-void TEntityManager::GenerateList(TMessageList& cMessages, TByteStream& cOutput,
+bool TEntityManager::GenerateList(TMessageList& cMessages, TByteStream& cOutput,
                                   std::optional<int> iSelected) {
     TACheckAndOutput cEngine(&cMessages, nullptr, sList.iControllerType);
     cEngine.BeginOutput(true, false, false, true, cEngine.BlankValue(), &cOutput);
@@ -323,6 +323,7 @@ void TEntityManager::GenerateList(TMessageList& cMessages, TByteStream& cOutput,
     pEngine = &cEngine;
     iLine = 0;
     iErrorCount = 0;
+    bool bAllPassed = true;
     for (int i = 0; i < Count(); ++i) {
         const int iType = sList.cEntities[static_cast<std::size_t>(i)].TypeCode;
         const bool bContext = iType == kEntityHeader || iType == kEntityFooter ||
@@ -331,7 +332,8 @@ void TEntityManager::GenerateList(TMessageList& cMessages, TByteStream& cOutput,
             fnGenerating(i);
         if (iSelected && *iSelected != i && !bContext)
             continue;
-        RunEntity(i, iType, EEntityMode::Generate);
+        bAllPassed = RunEntity(i, iType, EEntityMode::Generate) && bAllPassed;
     }
     pEngine = nullptr;
+    return bAllPassed;
 }

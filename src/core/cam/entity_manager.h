@@ -81,8 +81,9 @@ public:
     bool RunEntity(int iPosition, int iType, EEntityMode eMode);
     // Runs every element in generate mode on one engine of the list's controller type,
     // writing to cOutput and reporting to cMessages; with iSelected only that element and the
-    // Header, Footer, speed and feed and tool change elements.
-    void GenerateList(TMessageList& cMessages, TByteStream& cOutput,
+    // Header, Footer, speed and feed and tool change elements. True when every entity run
+    // generated and passed its check.
+    bool GenerateList(TMessageList& cMessages, TByteStream& cOutput,
                       std::optional<int> iSelected = std::nullopt);
     // Told the position of each element as it is generated (the window selects its line).
     std::function<void(int)> fnGenerating;
