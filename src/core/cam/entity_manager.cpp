@@ -143,6 +143,11 @@ bool TEntityManager::SaveAs() {
     return true;
 }
 
+SListReadResult TEntityManager::ReadList(TByteStream& cStream) {
+    bModified = false;
+    return ReadEntityList(cStream, sList);
+}
+
 bool TEntityManager::ReadFile(const std::string& sPath) {
     sList.cEntities.clear();
     bModified = false;
@@ -150,7 +155,7 @@ bool TEntityManager::ReadFile(const std::string& sPath) {
     const std::unique_ptr<TFileStream> pFile = OpenFileForReading(sPath, true);
     SListReadResult sRead;
     if (pFile)
-        sRead = ReadEntityList(*pFile, sList);
+        sRead = ReadList(*pFile);
     if (pFile && sRead.eResult == EListRead::Whole)
         return true;
     if (sRead.eResult == EListRead::Incompatible)

@@ -66,6 +66,8 @@ public:
     // is reported in a box and leaves the name "Untitled", so that no Save writes the little
     // that was read over it; the entities read whole are kept.
     bool ReadFile(const std::string& sPath);
+    // Reads the list from the stream, without a box: what ReadFile reports is answered.
+    SListReadResult ReadList(TByteStream& cStream);
     // Writes the list to sPath (an existing file kept as .BAK); a failure is reported in a box
     // and leaves Modified as it was.
     bool WriteFile(const std::string& sPath);
