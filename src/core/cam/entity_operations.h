@@ -80,6 +80,12 @@ private:
     TEntityDialogProtocol<TEntity>& cProtocol;
 };
 
+// The operations of a window's dialog, through the protocol it owns.
+template <class TEntity>
+std::unique_ptr<TEntityOperations> OperationsOf(TEntityDialogProtocol<TEntity>& cProtocol) {
+    return std::make_unique<TProtocolOperations<TEntity>>(cProtocol);
+}
+
 // A dialog without a window, for generating without a display: it reads and generates records
 // but edits none (ShowNew and ShowEdit answer false at once).
 template <class TEntity>
