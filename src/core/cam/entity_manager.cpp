@@ -239,13 +239,13 @@ void TEntityManager::ReportUnavailable(const SCAMEntity& sEntity, EEntityMode eM
 }
 
 bool TEntityManager::RunThroughDialog(SCAMEntity& sWork, EEntityMode eMode,
-                                      const SManagerValues& sValues) {
+                                      bool bToolChangeBefore) {
     TEntityOperations* pDialog = cDialogs.Operations(sWork.TypeCode);
     if (!pDialog) {
         ReportUnavailable(sWork, eMode);
         return false;
     }
-    pDialog->SetManagerValues(sValues);
+    pDialog->SetManagerValues(ValuesFor(sWork.TypeCode, eMode, bToolChangeBefore));
     switch (eMode) {
     case EEntityMode::Add:
         return pDialog->ShowNew(sWork.RecordBytes, sWork.EntityName);
@@ -304,7 +304,7 @@ bool TEntityManager::RunEntity(int iPosition, int iType, EEntityMode eMode) {
         }
         break;
     default:
-        bApplied = RunThroughDialog(sWork, eMode, ValuesFor(iWorkType, eMode, sTool.has_value()));
+        bApplied = RunThroughDialog(sWork, eMode, sTool.has_value());
         break;
     }
 

@@ -99,7 +99,8 @@ private:
     // The run of a type that has no dialog: a box when adding or editing, a message when
     // generating.
     void ReportUnavailable(const SCAMEntity& sEntity, EEntityMode eMode);
-    bool RunThroughDialog(SCAMEntity& sWork, EEntityMode eMode, const SManagerValues& sValues);
+    // The run of the types that have a dialog of their own, handed the values they take.
+    bool RunThroughDialog(SCAMEntity& sWork, EEntityMode eMode, bool bToolChangeBefore);
 
     TManagerHeader& cHeader;
     TEntityRegistry& cDialogs;

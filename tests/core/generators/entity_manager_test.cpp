@@ -16,7 +16,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,26 +97,14 @@ struct SFakeManager {
              {std::pair{kEntityToolChange, "Tool"}, std::pair{kEntityPocket, "Pocket"},
               std::pair{kEntityHoleArray, "Array"}, std::pair{kEntityMilledHole, "Milled"},
               std::pair{kEntityManualCode, "Manual"}}) {
-            auto pFake = std::make_unique<TFakeOperations>(pLabel, cLog);
-            cFakes[iType] = pFake.get();
-            cRegistry.Register(iType, [p = std::shared_ptr<TFakeOperations>(std::move(pFake))] {
-                return std::unique_ptr<TEntityOperations>(new TForward(*p));
-            });
+            cRegistry.Register(
+                iType, [this, pLabel] { return std::make_unique<TFakeOperations>(pLabel, cLog); });
         }
     }
-    // Forwards to a fake the test keeps its hands on.
-    struct TForward : TEntityOperations {
-        explicit TForward(TFakeOperations& cTarget) : c(cTarget) {}
-        void SetManagerValues(const SManagerValues& s) override { c.SetManagerValues(s); }
-        bool ShowNew(TMemoryStream& r, std::string& n) override { return c.ShowNew(r, n); }
-        bool ShowEdit(TMemoryStream& r, std::string& n) override { return c.ShowEdit(r, n); }
-        bool GenerateFromRecord(TByteStream& r, TACheckAndOutput& e, int& l, int& x) override {
-            return c.GenerateFromRecord(r, e, l, x);
-        }
-        bool LoadFromRecord(TByteStream& r) override { return c.LoadFromRecord(r); }
-        std::optional<SToolData> HeldTool() const override { return c.HeldTool(); }
-        TFakeOperations& c;
-    };
+    // The registry makes each dialog once and keeps it.
+    TFakeOperations& Fake(int iType) {
+        return static_cast<TFakeOperations&>(*cRegistry.Operations(iType));
+    }
 
     void Add(std::initializer_list<int> cTypes) {
         for (const int iType : cTypes)
@@ -141,7 +128,6 @@ struct SFakeManager {
 
     TFakePlatform cPlatform;
     TTexts cLog;
-    std::map<int, TFakeOperations*> cFakes;
     TFakeHeader cHeader{cLog};
     TEntityRegistry cRegistry;
     TEntityManager cManager{cHeader, cRegistry};
@@ -220,13 +206,13 @@ TEST(EntityManagerTest, TheDialogsGetTheSafeZAndThePrecedingTool) {
     for (const SCase& sCase : aCases) {
         SCOPED_TRACE(sCase.pName);
         SFakeManager s;
-        s.cFakes[kEntityToolChange]->sTool = sHeld;
+        s.Fake(kEntityToolChange).sTool = sHeld;
         for (const int iType : sCase.cBefore)
             s.Add({iType});
         s.cPlatform.Reset();
         s.Add({sCase.iType});
         EXPECT_EQ(s.cPlatform.Texts(), sCase.cBoxes);
-        const SManagerValues& sValues = s.cFakes[sCase.iType]->cValues.back();
+        const SManagerValues& sValues = s.Fake(sCase.iType).cValues.back();
         EXPECT_EQ(sValues.dSafeZ, 55.5);
         EXPECT_EQ(sValues.dToolDiameter, sCase.sExpected.dDiameter);
         EXPECT_EQ(sValues.iToolNumber, sCase.sExpected.iToolNumber);
@@ -245,7 +231,8 @@ TEST(EntityManagerTest, TheDialogsGetTheSafeZAndThePrecedingTool) {
 TEST(EntityManagerTest, TypesWithoutADialogAreListedAndSkippedWithAMessage) {
     SFakeManager s;
     s.Add({kEntityHeader});
-    for (const int iType : {kEntitySpeedFeed, kEntityDiskSegment}) {
+    // The spline cut takes the preceding tool, yet without a dialog it asks for none.
+    for (const int iType : {kEntitySpeedFeed, kEntityDiskSegment, kEntitySplineCut}) {
         s.cPlatform.Reset();
         EXPECT_FALSE(s.cManager.RunEntity(-1, iType, EEntityMode::Add));
         EXPECT_EQ(s.cPlatform.Texts(),
