@@ -133,8 +133,9 @@ public:
 
 // Per type code, how a front end makes the dialog operations of that type; an empty maker
 // means the type has no dialog yet (or, for Header and Footer, that the manager handles it).
-// Each front end fills one registry: without a window from kHeadlessEntityKinds, the desktop
-// program from its dialogs.
+// Each front end fills one registry, a line per type: without windows RegisterHeadlessEntities
+// (generators/headless_entities.cpp), the desktop program the Entity Manager window's
+// constructor, from its dialogs.
 using FMakeEntityOperations = std::function<std::unique_ptr<TEntityOperations>()>;
 
 class TEntityRegistry {
