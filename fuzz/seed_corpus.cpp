@@ -280,6 +280,9 @@ int main(int iArgs, char** aArgs) {
             AddProgramSeeds(cCorpus, cFile);
         if (cFile.extension() == ".dat")
             cCorpus.Add("template_points", sBytes);
+        if (cFile.extension() == ".ncl")
+            for (const char cOptions : {'\x00', '\x01', '\x06'})
+                cCorpus.Add("entity_list", std::string(1, cOptions) + sBytes);
     }
     for (int iFolder = 3; iFolder < iArgs; ++iFolder)
         for (const auto& cEntry : fs::directory_iterator(aArgs[iFolder]))

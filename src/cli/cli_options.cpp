@@ -265,6 +265,15 @@ std::string ParseStockSettings(std::string_view sText, std::optional<SStockSetti
 
 } // namespace
 
+CLI::Option* AddControllerOption(CLI::App& cApp, const std::string& sName, int& iType,
+                                 const std::string& sHelp) {
+    return AddChoice(cApp, sName, iType, cControllerNames, sHelp);
+}
+
+CLI::Option* AddFormatOption(CLI::App& cApp, EOutputFormat& eFormat, const std::string& sHelp) {
+    return AddChoice(cApp, "--format", eFormat, cFormatNames, sHelp)->default_str("text");
+}
+
 TBackupRecord BackupRecordOf(const SCliOptions& sOptions) {
     TBackupRecord cRecord;
     for (const std::string& sFile : sOptions.cFiles)

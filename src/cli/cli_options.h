@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class App;
+class Option;
+} // namespace CLI
+
 enum class EOutputFormat { Text, Gcc, Json };
 
 // The FILE that reads standard input, and how messages name it.
@@ -45,3 +50,9 @@ std::optional<int> ParseCommandLine(int iArgc, const char* const* pArgv, SCliOpt
 
 // The record that names the run's backups, keeping every FILE and every file the run writes.
 TBackupRecord BackupRecordOf(const SCliOptions& sOptions);
+
+// The choice options as varnet-check spells them (names in any case), for the other front ends:
+// a controller type by its name, and --format.
+CLI::Option* AddControllerOption(CLI::App& cApp, const std::string& sName, int& iType,
+                                 const std::string& sHelp);
+CLI::Option* AddFormatOption(CLI::App& cApp, EOutputFormat& eFormat, const std::string& sHelp);

@@ -28,7 +28,20 @@ const SLevelForm& FormOf(EMsgLevel eLevel) {
     return cLevelForms.back();
 }
 
-// Program text is 8-bit and the window shows it as Latin-1; JSON wants UTF-8.
+void PrintText(std::ostream& cOut, const SFileResult& sResult, bool bHeader, bool bFirst) {
+    if (bHeader)
+        cOut << (bFirst ? "" : "\n") << "==> " << sResult.sFile << " <==\n";
+    for (const std::string& sLine : sResult.cMessages)
+        cOut << sLine << '\n';
+}
+
+void PrintGcc(std::ostream& cOut, const SFileResult& sResult) {
+    for (const std::string& sLine : sResult.cMessages)
+        cOut << GccLine(sResult.sFile, ParseMessage(sLine)) << '\n';
+}
+
+} // namespace
+
 std::string Latin1ToUtf8(std::string_view sText) {
     std::string sUtf8;
     sUtf8.reserve(sText.size());
@@ -43,20 +56,6 @@ std::string Latin1ToUtf8(std::string_view sText) {
     }
     return sUtf8;
 }
-
-void PrintText(std::ostream& cOut, const SFileResult& sResult, bool bHeader, bool bFirst) {
-    if (bHeader)
-        cOut << (bFirst ? "" : "\n") << "==> " << sResult.sFile << " <==\n";
-    for (const std::string& sLine : sResult.cMessages)
-        cOut << sLine << '\n';
-}
-
-void PrintGcc(std::ostream& cOut, const SFileResult& sResult) {
-    for (const std::string& sLine : sResult.cMessages)
-        cOut << GccLine(sResult.sFile, ParseMessage(sLine)) << '\n';
-}
-
-} // namespace
 
 SMessage ParseMessage(std::string_view sLine) {
     const std::optional<SMessageTag> sTag = ReadMessageTag(sLine);

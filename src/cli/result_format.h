@@ -20,6 +20,9 @@ struct SMessage {
     std::string sText;
 };
 
+// Program text is 8-bit and the window shows it as Latin-1; JSON wants UTF-8.
+std::string Latin1ToUtf8(std::string_view sText);
+
 // Splits a message list line at its level prefix, line number and ": ". A line of any other
 // form is taken whole, as information about the run.
 SMessage ParseMessage(std::string_view sLine);

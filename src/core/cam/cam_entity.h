@@ -45,6 +45,7 @@ inline constexpr std::array<SCAMEntityType, 13> kCAMEntityTypes = {{
 }};
 
 inline constexpr int kTypeToolChange = 3;
+inline constexpr int kTypeUnknown = -1;
 
 // ---- Values handed over by the entity manager ----
 
@@ -115,8 +116,9 @@ public:
 // The manager keeps an entity only as the bytes its class wrote; it never reads them.
 struct SCAMEntity {
     std::string EntityName = "Unknown";
-    std::int32_t TypeCode = 0;
+    std::int32_t TypeCode = 0; // kTypeUnknown for a stored label that names no type
     TMemoryStream RecordBytes;
+    std::string sStoredLabel; // that label, written back unchanged
 };
 
 // ---- Record helpers ----

@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "about_form.h"
+#include "cam/entity_manager_form.h"
 #include "check_form.h"
 #include "engine/check_and_output.h"
 #include "generators/gen_header_form.h"
@@ -13,6 +14,7 @@
 #include "program_editor.h"
 #include "search_dialog.h"
 #include "util/byte_stream.h"
+#include "util/file_helpers.h"
 #include "util/line_source.h"
 #include "util/message_list.h"
 
@@ -113,6 +115,7 @@ TMainForm::TMainForm(QWidget* pParent)
     TemplateDialog.sFilter = kTemplateFilter;
     pNCCheckF1->ConnectPlot(&pGLVyra->Plot(), pStockEditForm, pBAxisSettingsFrm);
     pCompareFilesFrm = new TCompareFilesFrm(*pGLVyra, this);
+    pEntityManagerFrm = new TEntityManagerFrm(*pGenHeaderFrm, this);
 
     CreateActions();
     CreateMenus();
@@ -193,7 +196,7 @@ void TMainForm::CreateActions() {
     actDrawTemplate = NewAction(this, tr("Draw &template"));
     actNoTemplate = NewAction(this, tr("Do n&ot draw template"));
     actTemplateName = NewAction(this, tr("&Set template file name"));
-    actEntityManager = PendingAction(this, tr("Entity &Manager"));
+    actEntityManager = NewAction(this, tr("Entity &Manager"));
     actHeader = NewAction(this, tr("Generate &Header..."));
     actEngrave = PendingAction(this, tr("&Engrave Lettering ..."));
     actPocket = PendingAction(this, tr("&Pocket"));
@@ -255,6 +258,7 @@ void TMainForm::CreateActions() {
     connect(actExportDXF2, &QAction::triggered, this, &TMainForm::ExportToDXF);
     connect(actHeader, &QAction::triggered, this, &TMainForm::GenerateHeader);
     connect(actFooter, &QAction::triggered, this, &TMainForm::GenerateFooter);
+    connect(actEntityManager, &QAction::triggered, this, &TMainForm::EntityManager);
     actCompare->setEnabled(true);
     connect(actCompare, &QAction::triggered, this, &TMainForm::CompareTwoFiles);
     connect(actEditStock, &QAction::triggered, pStockEditForm, &QDialog::exec);
@@ -646,13 +650,15 @@ void TMainForm::CheckAndDrawFile() {
 
 // ---- Generators ----
 
-void TMainForm::PrepareToAddCAMEntity() {
+void TMainForm::PrepareToAddCAMEntity(bool bEngine) {
     if (NCStream) {
         ShowWarning("Error in PrepareToAddCAMEntity: NCStream not NULL");
         NCStream.reset();
     }
     NCStream = std::make_unique<TMemoryStream>();
     pNCCheckF1->SetErrorListMode();
+    if (!bEngine)
+        return;
     if (NCOutput) {
         NCOutput->SetOutputStream(NCStream.get());
         return;
@@ -663,7 +669,8 @@ void TMainForm::PrepareToAddCAMEntity() {
 
 void TMainForm::AppendCAMEntityOutput(const QString& sSourceName) {
     // The engine outlives the stream: it must not write into one that is gone.
-    NCOutput->SetOutputStream(nullptr);
+    if (NCOutput)
+        NCOutput->SetOutputStream(nullptr);
     const std::unique_ptr<TMemoryStream> pStream = std::move(NCStream);
     pStream->Seek(0);
     bool bOpened = false;
@@ -709,6 +716,18 @@ void TMainForm::GenerateFooter() {
     int iLine = RichEdit1->LineCount();
     ::GenerateFooter(*NCOutput, pGenHeaderFrm->SafeZ(), iLine, FromQString(sCurrentFileName));
     AppendCAMEntityOutput(QStringLiteral("Default Footer Output"));
+}
+
+void TMainForm::EntityManager() {
+    if (!CheckWindowFree() || !StartGeneratedProgram())
+        return;
+    PrepareToAddCAMEntity(false);
+    pEntityManagerFrm->SetMessageList(pNCCheckF1->GetErrorList());
+    pEntityManagerFrm->SetOutputStream(NCStream.get());
+    pEntityManagerFrm->exec();
+    AppendCAMEntityOutput(QStringLiteral("Entity Manager"));
+    if (const std::string sList = pEntityManagerFrm->GetFileName(); !sList.empty())
+        SetCurrentFileName(ToQString(ReplaceFileExtension(sList, "nc")));
 }
 
 void TMainForm::ShowFileLine(const QString& sPath, int iLine) {

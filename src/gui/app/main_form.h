@@ -16,6 +16,7 @@ class TACheckAndOutput;
 class TBAxisSettingsFrm;
 class TGenHeaderFrm;
 class TCompareFilesFrm;
+class TEntityManagerFrm;
 class TGLVyra;
 class TMemoryStream;
 class TNCCheckF1;
@@ -56,6 +57,8 @@ public:
     // check window. Code generated later continues the machine state of earlier code.
     void GenerateHeader();
     void GenerateFooter();
+    // "Entity &Manager": a new program of the list's generated code, named after the list.
+    void EntityManager();
     // "C&ompare two files graphically": the check window lists the comparison's messages.
     void CompareTwoFiles();
 
@@ -75,6 +78,7 @@ public:
     TBAxisSettingsFrm* BAxisSettingsFrm() const { return pBAxisSettingsFrm; }
     TGenHeaderFrm* GenHeaderFrm() const { return pGenHeaderFrm; }
     TCompareFilesFrm* CompareFilesFrm() const { return pCompareFilesFrm; }
+    TEntityManagerFrm* EntityManagerFrm() const { return pEntityManagerFrm; }
 
 Q_SIGNALS:
     // The program line whose moves the plot shows highlighted: the caret's line while the plot
@@ -105,8 +109,9 @@ private:
     void CheckEditorProgram(void (TNCCheckF1::*fnSetMode)());
     void UpdatePlotHighlight();
     // The frame of every generator command: a fresh stream for its code, the check window's
-    // list for its messages, and the kept engine (made on first use) writing into the stream.
-    void PrepareToAddCAMEntity();
+    // list for its messages, and the kept engine (made on first use) writing into the stream;
+    // without bEngine (the entity manager makes its own) the engine is left alone.
+    void PrepareToAddCAMEntity(bool bEngine = true);
     // The stream's lines to the end of the editor; the check window shown when there are
     // messages to read.
     void AppendCAMEntityOutput(const QString& sSourceName);
@@ -129,6 +134,7 @@ private:
     std::unique_ptr<TACheckAndOutput> NCOutput;
     std::unique_ptr<TMemoryStream> NCStream;
     TCompareFilesFrm* pCompareFilesFrm;
+    TEntityManagerFrm* pEntityManagerFrm;
     QString sCurrentFileName;
     QString sTemplateFileName;
     int iPlotHighlightLine = 0;

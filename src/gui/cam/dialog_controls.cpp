@@ -3,12 +3,15 @@
 #include "platform/numeric_edit.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule) {
     auto* pEdit = new QLineEdit;
@@ -31,16 +34,22 @@ QString ShownText(const std::string& sText) {
 }
 
 SRadioGroup NewRadioGroup(const char* pName, const char* pTitle,
-                          std::span<const char* const> cItems) {
+                          std::span<const char* const> cItems, int iColumns) {
     auto* pBox = new QGroupBox(QString::fromLatin1(pTitle));
     pBox->setObjectName(QString::fromLatin1(pName));
     auto* pButtons = new QButtonGroup(pBox);
-    auto* pLayout = new QVBoxLayout(pBox);
+    // One column is a plain column, so that a dialog can add its own rows below the items.
+    QVBoxLayout* pColumn = iColumns > 1 ? nullptr : new QVBoxLayout(pBox);
+    QGridLayout* pGrid = iColumns > 1 ? new QGridLayout(pBox) : nullptr;
+    const int iRows = (static_cast<int>(cItems.size()) + iColumns - 1) / std::max(iColumns, 1);
     int iId = 0;
     for (const char* pItem : cItems) {
         auto* pRadio = new QRadioButton(QString::fromLatin1(pItem));
+        if (pGrid)
+            pGrid->addWidget(pRadio, iId % iRows, iId / iRows);
+        else
+            pColumn->addWidget(pRadio);
         pButtons->addButton(pRadio, iId++);
-        pLayout->addWidget(pRadio);
     }
     return {pBox, pButtons};
 }

@@ -37,13 +37,14 @@ void SetHint(QWidget* pWidget, const char* pHint);
 std::string BoxText(const QLineEdit* pEdit);
 QString ShownText(const std::string& sText);
 
-// A titled group of radio items in one column, numbered from 0 in order.
+// A titled group of radio items, numbered from 0 in order, filling iColumns columns one after
+// the other.
 struct SRadioGroup {
     QGroupBox* pBox;
     QButtonGroup* pButtons;
 };
 SRadioGroup NewRadioGroup(const char* pName, const char* pTitle,
-                          std::span<const char* const> cItems);
+                          std::span<const char* const> cItems, int iColumns = 1);
 // Checks item iId, or none when the id names no item.
 void SelectItem(QButtonGroup* pGroup, int iId);
 

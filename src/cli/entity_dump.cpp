@@ -1,0 +1,100 @@
+#include "entity_dump.h"
+
+#include "cam/entity_manager.h"
+#include "cam/tool_change.h"
+#include "engine/controller_rules.h"
+#include "generators/header_generator.h"
+#include "result_format.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+// The fields of a record, or null when it cannot be read.
+using FRecordFields = TJson (*)(TByteStream& cRecord);
+
+TJson HeaderFields(TByteStream& cRecord) {
+    SetUpStruct sSetUp;
+    if (!ReadHeaderRecord(cRecord, sSetUp))
+        return nullptr;
+    return {{"program_number", sSetUp.iProgramNumber},
+            {"program_description", Latin1ToUtf8(sSetUp.sDescription)},
+            {"tool_number_to_load", sSetUp.iTool},
+            {"spindle_speed", sSetUp.iSpindleSpeed},
+            {"feed_rate", sSetUp.iFeedRate},
+            {"contouring_plane", PlaneText(sSetUp.iPlane)},
+            {"safe_z", sSetUp.dSafeZ},
+            {"starting_point_x", sSetUp.dX},
+            {"starting_point_y", sSetUp.dY},
+            {"starting_point_z", sSetUp.dZ},
+            {"starting_point_b", sSetUp.dB}};
+}
+
+TJson ToolChangeFields(TByteStream& cRecord) {
+    TCAMToolChange cTool;
+    if (!cTool.ReadFromStream(cRecord))
+        return nullptr;
+    return {{"StreamVersion", cTool.StreamVersion},
+            {"EntityName", Latin1ToUtf8(cTool.EntityName)},
+            {"tool_number", cTool.iToolNumber},
+            {"diameter", cTool.dDiameter},
+            {"tip_angle", cTool.dTipAngle},
+            {"cut_length", cTool.dCutLength},
+            {"safe_z", cTool.dSafeZ},
+            {"move_feed", cTool.iMoveFeed},
+            {"diameter_compensation_register", cTool.iDiamCompRegister},
+            {"length_compensation_register", cTool.iLengthCompRegister},
+            {"length_compensation_on", cTool.bLengthCompOn},
+            {"diameter_compensation_setting", cTool.iDiamComp},
+            {"tool_type", Latin1ToUtf8(cTool.sToolType)}};
+}
+
+struct SFieldDump {
+    int iTypeCode;
+    FRecordFields fnFields;
+};
+
+// One row per entity type whose record can be shown; the others show "fields": null.
+constexpr std::array<SFieldDump, 2> kFieldDumps = {{
+    {kEntityHeader, HeaderFields},
+    {kEntityToolChange, ToolChangeFields},
+}};
+
+TJson FieldsOf(const SCAMEntity& sEntity) {
+    if (sEntity.TypeCode == kEntityFooter)
+        return TJson::object();
+    for (const SFieldDump& sDump : kFieldDumps) {
+        if (sDump.iTypeCode != sEntity.TypeCode)
+            continue;
+        SCAMEntity sCopy = CopyEntity(sEntity);
+        return sDump.fnFields(sCopy.RecordBytes);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+nlohmann::ordered_json JsonOfEntityList(const std::string& sFile, const TEntityManager& cList) {
+    TJson cEntities = TJson::array();
+    int iPosition = 0;
+    for (const SCAMEntity& sEntity : cList.Entities()) {
+        TJson cEntity = {{"position", ++iPosition},
+                         {"type_code", sEntity.TypeCode},
+                         {"type", ShownTypeLabel(sEntity)}};
+        if (sEntity.TypeCode == kTypeUnknown)
+            cEntity["stored_type"] = Latin1ToUtf8(sEntity.sStoredLabel);
+        cEntity["name"] = Latin1ToUtf8(sEntity.EntityName);
+        cEntity["record_size"] = sEntity.RecordBytes.Size();
+        cEntity["fields"] = FieldsOf(sEntity);
+        cEntities.push_back(std::move(cEntity));
+    }
+    const int iController = cList.ControllerType();
+    return {{"file", sFile},
+            {"controller_type", iController},
+            {"controller", kControllerTypeNames[static_cast<std::size_t>(iController)]},
+            {"entities", std::move(cEntities)}};
+}

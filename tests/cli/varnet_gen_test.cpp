@@ -1,0 +1,158 @@
+// varnet-gen run as a program on copies of the entity list fixtures: the generated programs
+// against their goldens in both dialects, --selected, --list, --dump-json read back with a JSON
+// parser, --check, and the exit status of lists and command lines it refuses.
+#include "program_run.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGenFixtures = fs::path(VARNET_FIXTURES) / "gen";
+
+class TVarnetGenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directory(cDir);
+        for (const char* pName : {"bracket.ncl", "mixed.ncl", "damaged.ncl"})
+            fs::copy_file(kGenFixtures / pName, cDir / pName);
+    }
+    SProgramRun Run(std::vector<std::string> cArgs) const {
+        cArgs.insert(cArgs.begin(), VARNET_GEN_BIN);
+        return RunProgram(cArgs, cDir);
+    }
+    std::string Written(const std::string& sName) const { return ReadBytes(cDir / sName); }
+
+    TScratchFolder cFolder{"varnet_gen"};
+    fs::path cDir = cFolder.Folder() / "work";
+};
+
+TEST_F(TVarnetGenTest, GeneratesTheListBesideItInEitherDialect) {
+    struct SCase {
+        const char* pName;
+        std::vector<std::string> cArgs;
+        const char* pProgram;
+        const char* pGolden;
+        int iExit;
+        std::string sOut;
+    };
+    const SCase aCases[] = {
+        {"the list's own (Meldas)", {"bracket.ncl"}, "bracket.nc", "bracket.meldas.nc", 0, ""},
+        {"Mark Century",
+         {"--controller", "Mark-Century", "-o", "mc.nc", "bracket.ncl"},
+         "mc.nc",
+         "bracket.mark_century.nc",
+         1,
+         "   Error in line 7: Tool number not allowed by controller type\n"},
+        // The header is selected: header, tool change and footer are all there is.
+        {"the header selected",
+         {"--selected", "1", "--output", "one.nc", "bracket.ncl"},
+         "one.nc",
+         "bracket.meldas.nc",
+         0,
+         ""},
+    };
+    for (const SCase& sCase : aCases) {
+        SCOPED_TRACE(sCase.pName);
+        const SProgramRun sRun = Run(sCase.cArgs);
+        EXPECT_EQ(sRun.iExit, sCase.iExit);
+        EXPECT_EQ(sRun.sOut, sCase.sOut);
+        EXPECT_EQ(sRun.sErr, "");
+        EXPECT_EQ(Written(sCase.pProgram), ReadBytes(kGenFixtures / sCase.pGolden));
+    }
+}
+
+TEST_F(TVarnetGenTest, AnExistingProgramIsKeptAsItsBackup) {
+    cFolder.WriteFile("work/bracket.nc", "older");
+    EXPECT_EQ(Run({"bracket.ncl"}).iExit, 0);
+    EXPECT_EQ(Written("bracket.BAK"), "older");
+    EXPECT_EQ(Written("bracket.nc"), ReadBytes(kGenFixtures / "bracket.meldas.nc"));
+}
+
+// The pocket has no class yet: its sequence number is there, it generates nothing and says so;
+// the unknown entry is neither selected nor context.
+TEST_F(TVarnetGenTest, TheSelectedEntityComesWithItsContext) {
+    const SProgramRun sRun = Run({"--selected", "3", "--format", "gcc", "mixed.ncl"});
+    EXPECT_EQ(sRun.iExit, 1);
+    EXPECT_EQ(sRun.sOut, "mixed.ncl:13: warning: Entity \"P1\" generates nothing: \"Pocket\" "
+                         "entities are not available yet\n");
+    const std::string sProgram = Written("mixed.nc");
+    EXPECT_NE(sProgram.find("\r\nN1001 \r\nM06 T01 \r\nN1002 \r\nN9900 \r\n"), std::string::npos);
+    EXPECT_EQ(sProgram.find("N1003"), std::string::npos);
+}
+
+TEST_F(TVarnetGenTest, ListsAndDumpsWithoutGenerating) {
+    const SProgramRun sList = Run({"--list", "mixed.ncl"});
+    EXPECT_EQ(sList.iExit, 0);
+    EXPECT_EQ(sList.sOut, "1\tHeader\tBRACKET\t72\n2\tTool change\tT1 8mm\t80\n3\tPocket\tP1\t4\n"
+                          "4\tUnknown\tS1\t2\n5\tFooter\t \t0\n");
+
+    const SProgramRun sDump = Run({"--dump-json", "mixed.ncl"});
+    EXPECT_EQ(sDump.iExit, 0);
+    const nlohmann::json cList = nlohmann::json::parse(sDump.sOut);
+    EXPECT_EQ(cList["controller"], "Meldas");
+    ASSERT_EQ(cList["entities"].size(), 5u);
+    const nlohmann::json& cHeader = cList["entities"][0];
+    EXPECT_EQ(cHeader["type"], "Header");
+    EXPECT_EQ(cHeader["fields"]["program_number"], 47110);
+    EXPECT_EQ(cHeader["fields"]["safe_z"], 50.0);
+    const nlohmann::json& cTool = cList["entities"][1];
+    EXPECT_EQ(cTool["type_code"], 3);
+    EXPECT_EQ(cTool["fields"]["diameter"], 8.0);
+    EXPECT_EQ(cTool["fields"]["tool_type"], "Endmill");
+    EXPECT_TRUE(cList["entities"][2]["fields"].is_null());
+    EXPECT_EQ(cList["entities"][3]["type"], "Unknown");
+    EXPECT_EQ(cList["entities"][3]["stored_type"], "Slot");
+    EXPECT_EQ(cList["entities"][4]["record_size"], 0);
+    EXPECT_FALSE(fs::exists(cDir / "mixed.nc"));
+}
+
+TEST_F(TVarnetGenTest, CheckPrintsTheChecksMessagesToo) {
+    const SProgramRun sRun = Run({"--check", "--format", "json", "bracket.ncl"});
+    EXPECT_EQ(sRun.iExit, 0);
+    const nlohmann::json cResults = nlohmann::json::parse(sRun.sOut);
+    ASSERT_EQ(cResults.size(), 2u);
+    EXPECT_EQ(cResults[0]["file"], "bracket.ncl");
+    EXPECT_EQ(cResults[0]["verdict"], true);
+    EXPECT_EQ(cResults[1]["file"], "bracket.nc");
+    EXPECT_EQ(cResults[1]["verdict"], true);
+    EXPECT_EQ(cResults[1]["counts"]["errors"], 0);
+    EXPECT_FALSE(cResults[1]["messages"].empty());
+}
+
+TEST_F(TVarnetGenTest, RefusedListsAndCommandLines) {
+    struct SCase {
+        const char* pName;
+        std::vector<std::string> cArgs;
+        std::string sErr; // its start
+    };
+    const SCase aCases[] = {
+        {"damaged", {"damaged.ncl"}, "Error: Entity list file ends early: 1 of 3 entities read"},
+        {"missing", {"none.ncl"}, "Error: none.ncl does not exists."},
+        {"selected beyond the list",
+         {"--selected", "4", "bracket.ncl"},
+         "Error: --selected 4: the list holds 3 entities"},
+        {"selected 0", {"--selected", "0", "bracket.ncl"}, "--selected"},
+        {"an unknown controller", {"--controller", "fanuc", "bracket.ncl"}, "--controller"},
+        {"the list as output", {"-o", "bracket.ncl", "bracket.ncl"}, "--output"},
+        {"a dump that writes", {"--dump-json", "-o", "x.nc", "bracket.ncl"}, "--output excludes"},
+    };
+    for (const SCase& sCase : aCases) {
+        SCOPED_TRACE(sCase.pName);
+        const SProgramRun sRun = Run(sCase.cArgs);
+        EXPECT_EQ(sRun.iExit, 2);
+        EXPECT_EQ(sRun.sErr.substr(0, sCase.sErr.size()), sCase.sErr) << sRun.sErr;
+        EXPECT_FALSE(fs::exists(cDir / "damaged.nc"));
+        EXPECT_FALSE(fs::exists(cDir / "bracket.nc"));
+    }
+    EXPECT_EQ(Written("bracket.ncl"), ReadBytes(kGenFixtures / "bracket.ncl"));
+}
+
+} // namespace
