@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -70,24 +71,25 @@ std::vector<double> ClampedSlopes(const std::vector<double>& cS, const std::vect
 } // namespace
 
 TAGenCurve::TAGenCurve(std::span<const SPoint3> cPoints, int iType,
-                       const TACoordinateTransform& cTransform) {
+                       const TACoordinateTransform& cTransform, bool bShowBoxes) {
     if (iType != kOpenSpline && iType != kClosedSpline && iType != kPolyline) {
-        ShowErrorBox("TAGenCurve: unknown curve type ignored");
+        Refuse("TAGenCurve: unknown curve type ignored", bShowBoxes);
         return;
     }
     KeepDistinctPoints(cPoints, cTransform);
     if (cKept.size() < 2) {
-        ShowErrorBox("TAGenCurve.Setup: cannot fit curve through less than 2 points");
+        Refuse("TAGenCurve.Setup: cannot fit curve through less than 2 points", bShowBoxes);
         return;
     }
     if (iType == kClosedSpline) {
         const double dApart = Distance(cKept.front(), cKept.back());
-        if (dApart > 0.0001 * cS.back())
+        if (dApart > 0.0001 * cS.back() && bShowBoxes)
             ShowWarning("TAGenCurve.Setup: non-coincident end points in closed curve. "
                         "Distance between points: " +
                         PadFloat(dApart, 0, false, EFloatFormat::General, 15, 0));
         if (cKept.size() < 4) {
-            ShowErrorBox("TAGenCurve.Setup: cannot fit closed curve through less than 4 points");
+            Refuse("TAGenCurve.Setup: cannot fit closed curve through less than 4 points",
+                   bShowBoxes);
             return;
         }
     }
@@ -100,6 +102,12 @@ TAGenCurve::TAGenCurve(std::span<const SPoint3> cPoints, int iType,
     }
     FitSegments(iType);
     bReady = true;
+}
+
+void TAGenCurve::Refuse(std::string sText, bool bShowBoxes) {
+    sRefusal = std::move(sText);
+    if (bShowBoxes)
+        ShowErrorBox(sRefusal);
 }
 
 void TAGenCurve::KeepDistinctPoints(std::span<const SPoint3> cPoints,

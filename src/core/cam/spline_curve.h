@@ -15,6 +15,7 @@
 
 #include <array>
 #include <span>
+#include <string>
 #include <vector>
 
 inline constexpr int kOpenSpline = 0;
@@ -26,10 +27,13 @@ public:
     // Each point through the transformation first. A curve that cannot be fitted (fewer than 2
     // points kept, a closed one of fewer than 4, an unknown type) shows its error box and is not
     // ready; a closed one whose ends lie apart is built after a warning box with the distance.
-    TAGenCurve(std::span<const SPoint3> cPoints, int iType,
-               const TACoordinateTransform& cTransform);
+    // Without bShowBoxes nothing is shown (a settings check asks for the refusal instead).
+    TAGenCurve(std::span<const SPoint3> cPoints, int iType, const TACoordinateTransform& cTransform,
+               bool bShowBoxes = true);
 
     bool Ready() const { return bReady; }
+    // The text of the error box of a curve that is not ready.
+    const std::string& Refusal() const { return sRefusal; }
     // The points kept, a midpoint added between the only two of an open curve.
     int Count() const { return static_cast<int>(cS.size()); }
     // s at the given point iPoint (1 for the first, clamped to the points given); 0 when not
@@ -57,7 +61,11 @@ private:
     void FitSegments(int iType);
     int SegmentAt(double dS) const;
 
+    // Not ready, with the box's text.
+    void Refuse(std::string sText, bool bShowBoxes);
+
     bool bReady = false;
+    std::string sRefusal;
     std::vector<double> cS;
     std::vector<SPoint3> cKept;
     std::vector<int> cKeptOfGiven; // index into cKept of each given point
