@@ -4,6 +4,7 @@
 #include "cam/settings_check.h"
 #include "engine/check_and_output.h"
 #include "plot/gl_plot.h"
+#include "util/line_source.h"
 #include "util/platform.h"
 #include "util/record_io.h"
 
@@ -44,6 +45,49 @@ void ReadKeptList(TByteStream& cStream, std::vector<double>& cList) {
 }
 
 } // namespace
+
+// ---- Point import ----
+
+std::vector<SPoint2> ReadSplinePoints(TSequSource& cSource) {
+    std::vector<SPoint2> cPoints;
+    std::string sLine;
+    bool bEnd = false;
+    while (!cSource.EndOfData() && !bEnd) {
+        cSource.ReadLineInto(sLine, bEnd);
+        const auto iFirst = std::find_if(
+            sLine.begin(), sLine.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+        const auto iLast = std::find_if(sLine.rbegin(), sLine.rend(), [](char c) {
+                               return static_cast<unsigned char>(c) > ' ';
+                           }).base();
+        if (iFirst >= iLast)
+            continue;
+        const std::string_view sTrimmed(&*iFirst, static_cast<std::size_t>(iLast - iFirst));
+        // Not a number as the default tells a field that did not convert from one that did.
+        constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+        int iPosition = 1;
+        bool bPastEnd = false;
+        const double dX = ReadDoubleField(sTrimmed, kNone, iPosition, bPastEnd);
+        const double dY =
+            std::isnan(dX) ? kNone : ReadDoubleField(sTrimmed, kNone, iPosition, bPastEnd);
+        if (std::isnan(dY))
+            break;
+        cPoints.push_back({dX, dY});
+    }
+    return cPoints;
+}
+
+bool ImportSplinePoints(std::vector<SPoint2>& cPoints) {
+    SFileDialog sDialog;
+    sDialog.sTitle = "Select spline data file";
+    sDialog.sFilter = "Text files (*.txt;*.dat)|*.txt;*.dat|All files (*.*)|*.*";
+    std::string sPath;
+    if (!Platform().RunOpenDialog(sDialog, sPath))
+        return false;
+    bool bOpened = false;
+    TSequFile cSource(sPath, bOpened);
+    cPoints = bOpened ? ReadSplinePoints(cSource) : std::vector<SPoint2>();
+    return true;
+}
 
 // ---- The plan of a cut ----
 

@@ -21,6 +21,20 @@
 #include <string>
 #include <vector>
 
+class TSequSource;
+
+// ---- Point import ----
+
+// The points of a text file, one a line: x and y separated by blanks or tabs, anything after
+// them ignored, blank lines skipped. The first line that does not begin with two numbers ends
+// the import after the field reader's box; the points before it are kept.
+std::vector<SPoint2> ReadSplinePoints(TSequSource& cSource);
+// Asks for the file ("Select spline data file") and reads its points; false when no file was
+// chosen. A file that cannot be opened gives no points.
+bool ImportSplinePoints(std::vector<SPoint2>& cPoints);
+
+// ---- The entity ----
+
 class SCAMSplineCut : public SCAMEntityVC {
 public:
     static constexpr int kTypeCode = 11; // in kCAMEntityTypes

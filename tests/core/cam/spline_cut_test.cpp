@@ -3,6 +3,8 @@
 
 #include "fake_platform.h"
 #include "plot_test_support.h"
+#include "scratch_folder.h"
+#include "util/line_source.h"
 #include "util/record_io.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +362,69 @@ TEST(SplineCutTest, DefaultsAndTheManagersValues) {
     cEntity.TakeNewDefaults(sValues);
     EXPECT_EQ(cEntity.dCutterDiameter, 6);
     EXPECT_EQ(cEntity.iToolNumber, 4);
+}
+
+} // namespace
+
+namespace {
+
+using TPairs = std::vector<std::pair<double, double>>;
+
+TPairs PairsOf(const std::vector<SPoint2>& cPoints) {
+    TPairs cPairs;
+    for (const SPoint2& sPoint : cPoints)
+        cPairs.emplace_back(sPoint.x, sPoint.y);
+    return cPairs;
+}
+
+TPairs PointsOfText(const std::string& sText) {
+    TMemoryStream cText(sText);
+    bool bOk = false;
+    TSequStream cSource(cText, "points.txt", bOk);
+    cSource.Rewind();
+    return PairsOf(ReadSplinePoints(cSource));
+}
+
+TEST(SplinePointImportTest, ReadsTwoNumbersALineUntilOneIsMissing) {
+    struct SCase {
+        const char* pName;
+        std::string sText;
+        TPairs cPoints;
+        std::size_t iBoxes;
+    };
+    const SCase aCases[] = {
+        {"blanks, tabs, blank lines and more after the numbers",
+         "1 2\r\n\r\n   \t \r\n  3.5\t-4 extra\r\n\t-0.25 1e2\n7 8",
+         {{1, 2}, {3.5, -4}, {-0.25, 100}, {7, 8}},
+         0},
+        {"not a number", "1 2\r\n5 x\r\n6 7\r\n", {{1, 2}}, 1},
+        {"one number", "1 2\r\n5\r\n6 7\r\n", {{1, 2}}, 1},
+        {"nothing", "", {}, 0},
+        {"binary", std::string("\x01\x02\x00\xff 3", 6), {}, 1},
+    };
+    for (const SCase& sCase : aCases) {
+        SCOPED_TRACE(sCase.pName);
+        TFakePlatform cPlatform;
+        EXPECT_EQ(PointsOfText(sCase.sText), sCase.cPoints);
+        EXPECT_EQ(cPlatform.cBoxes.size(), sCase.iBoxes);
+    }
+}
+
+TEST(SplinePointImportTest, AsksForTheFile) {
+    TFakePlatform cPlatform;
+    TScratchFolder cFolder("spline_points");
+    cFolder.WriteFile("curve.dat", "0 0\r\n10 5\r\n");
+    cPlatform.cDialogPaths = {"", cFolder.PathOf("curve.dat"), cFolder.PathOf("missing.dat")};
+    std::vector<SPoint2> cPoints = {{9, 9}};
+    EXPECT_FALSE(ImportSplinePoints(cPoints));
+    EXPECT_EQ(cPoints.size(), 1u);
+    EXPECT_TRUE(ImportSplinePoints(cPoints));
+    EXPECT_EQ(PairsOf(cPoints), (TPairs{{0, 0}, {10, 5}}));
+    EXPECT_TRUE(ImportSplinePoints(cPoints));
+    EXPECT_TRUE(cPoints.empty());
+    ASSERT_EQ(cPlatform.cDialogs.size(), 3u);
+    EXPECT_EQ(cPlatform.cDialogs[0].sTitle, "Select spline data file");
+    EXPECT_TRUE(cPlatform.cBoxes.empty());
 }
 
 } // namespace
