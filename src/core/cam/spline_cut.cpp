@@ -21,6 +21,7 @@ constexpr int kMarkerColour = 4;
 constexpr int kCurveColour = 0;
 constexpr int kOffsetColour = 5;
 constexpr int kCrossMarker = 2;
+constexpr int kRapidStyle = 2; // dashed
 
 constexpr const char* kStepDownText = "Stepdown<0.001 not allowed";
 constexpr const char* kChordStepText = "0.001<= Chord step required";
@@ -208,12 +209,17 @@ public:
         Rapid(iX0, iY0, iGapZ);
         Approach(iX, iY, iGapZ, iZ, iDownFeed);
     }
+    // Drawn dashed, so that a move over the part is not taken for a cut in a view from above.
     void Rapid(int iX, int iY, int iZ) {
         if (StandsAt(iX, iY, iZ))
             return;
         if (pEngine)
             pEngine->AddRapid(iX, iY, iZ, iBlank, iLine, iErrorCount);
+        if (pPlot)
+            pPlot->GLLineStyle(kRapidStyle);
         MoveTo(iX, iY, iZ);
+        if (pPlot)
+            pPlot->GLLineStyle(0);
     }
     void Linear(int iX, int iY, int iZ, int iFeed) {
         if (StandsAt(iX, iY, iZ))
