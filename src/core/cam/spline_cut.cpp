@@ -134,8 +134,8 @@ SCAMSplineCut::SCutPlan SCAMSplineCut::PlanCut(const TAGenCurve& cCurve) const {
             sPlan.dS1 += dLength;
     }
     sPlan.bWholeLoop = !bOpenCurve && std::abs(sPlan.dS1 - sPlan.dS0 - dLength) <= 1e-9 * dLength;
-    const bool bClimb = bClimbMilling;
-    sPlan.iSide = bReverse ? (bClimb ? -1 : 1) : (bClimb ? 1 : -1);
+    // Climb milling keeps the tool left of its travel, so reversing moves it to the other side.
+    sPlan.iSide = (bClimbMilling ? 1 : -1) * (bReverse ? -1 : 1);
 
     // An empty range has no step to cut (N would be 0 and the step between points 0 / 0).
     if (!(sPlan.dS1 > sPlan.dS0)) {
