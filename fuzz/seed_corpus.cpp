@@ -8,6 +8,7 @@
 // is made inside the corpus folder).
 #include "fuzz_support.h"
 
+#include "cam/spline_cut.h"
 #include "cam/tool_change.h"
 #include "engine/check_and_output.h"
 #include "engine/check_loop.h"
@@ -234,6 +235,27 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     WriteHeaderRecord(cHeader, sHeader);
     for (const char cOptions : {'\x01', '\x03'})
         cCorpus.Add("cam_record", std::string(1, cOptions) + cHeader.Text());
+
+    // Spline cuts: open with a side step and a range of points, closed and reversed.
+    SCAMSplineCut cOpen;
+    cOpen.cPointX = {0, 12, 20, 21, 35, 50, 58, 70};
+    cOpen.cPointY = {0, 5, 18, 30, 33, 20, 21, 40};
+    cOpen.dFinalZ = -3;
+    cOpen.dSideStep = 0.5;
+    cOpen.iStartPoint = 2;
+    cOpen.iEndPoint = 7;
+    SCAMSplineCut cClosed;
+    cClosed.cPointX = {0, 40, 40, 0, 0};
+    cClosed.cPointY = {0, 0, 30, 30, 0};
+    cClosed.bOpenCurve = false;
+    cClosed.bReverse = true;
+    cClosed.dFinalZ = -2;
+    for (SCAMSplineCut* pCut : {&cOpen, &cClosed}) {
+        TMemoryStream cRecord;
+        pCut->WriteToStream(cRecord);
+        for (const char cOptions : {'\x08', '\x0A', '\x0C'})
+            cCorpus.Add("cam_record", std::string(1, cOptions) + cRecord.Text());
+    }
 }
 
 void AddViewSeeds(TCorpus& cCorpus) {
@@ -292,6 +314,10 @@ int main(int iArgs, char** aArgs) {
     AddViewSeeds(cCorpus);
     AddCAMRecordSeeds(cCorpus);
     cCorpus.Add("template_points", "3\r\n0 0 0\r\n20\t0 0 end\r\n20 10 -1.5\r\n0 10 0\r\n");
+    for (const char cOptions : {'\x00', '\x07', '\x19'})
+        cCorpus.Add("spline_points", std::string(1, cOptions) +
+                                         "0 0\r\n12 5\r\n\r\n20\t18 first\r\n21 30\n35 33\r\n"
+                                         "50 20\r\n58 21\r\n70 40\r\n0 0\r\n");
     TGLPlot cPlot;
     DrawEveryOperation(cPlot);
     AddPlotSeeds(cCorpus, cPlot);

@@ -12,7 +12,7 @@ packages=(
   clang-format clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
   imagemagick x11-utils
-  hershey-fonts-data python3-ezdxf
+  hershey-fonts-data python3-ezdxf python3-numpy python3-scipy
   emf2svg poppler-utils
 )
 

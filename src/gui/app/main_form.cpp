@@ -115,7 +115,7 @@ TMainForm::TMainForm(QWidget* pParent)
     TemplateDialog.sFilter = kTemplateFilter;
     pNCCheckF1->ConnectPlot(&pGLVyra->Plot(), pStockEditForm, pBAxisSettingsFrm);
     pCompareFilesFrm = new TCompareFilesFrm(*pGLVyra, this);
-    pEntityManagerFrm = new TEntityManagerFrm(*pGenHeaderFrm, this);
+    pEntityManagerFrm = new TEntityManagerFrm(*pGenHeaderFrm, pGLVyra, this);
 
     CreateActions();
     CreateMenus();

@@ -1,6 +1,7 @@
 #include "cam/entity_manager_form.h"
 
 #include "cam/dialog_controls.h"
+#include "cam/spline_cut_form.h"
 #include "cam/tool_change_form.h"
 #include "engine/controller_rules.h"
 #include "generators/gen_header_form.h"
@@ -31,22 +32,24 @@ constexpr std::array<const char*, kCAMEntityTypes.size()> kTypeLabels = TypeLabe
 
 // The dialog of an entity type, made once as a child of the window and reached through the
 // registry.
-template <class TForm>
-TForm* AddDialog(TEntityRegistry& cRegistry, int iTypeCode, QWidget* pOwner) {
-    auto* pForm = new TForm(pOwner);
+template <class TForm, class... TArgs>
+TForm* AddDialog(TEntityRegistry& cRegistry, int iTypeCode, QWidget* pOwner, TArgs... aArgs) {
+    auto* pForm = new TForm(aArgs..., pOwner);
     cRegistry.Register(iTypeCode, [pForm] { return OperationsOf(pForm->Protocol()); });
     return pForm;
 }
 
 } // namespace
 
-TEntityManagerFrm::TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, QWidget* pParent)
+TEntityManagerFrm::TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TGLVyra* pPlotWindow,
+                                     QWidget* pParent)
     : QDialog(pParent), cHeader(cHeaderForm), cManager(cHeader, cDialogs) {
     setObjectName(QStringLiteral("EntityManagerFrm"));
     setWindowTitle(QStringLiteral("Entity Manager"));
 
     // One line per entity type that has a dialog.
     pToolChangeFrm = AddDialog<TToolChangeFrm>(cDialogs, kEntityToolChange, this);
+    AddDialog<TNCSplineCutFrm>(cDialogs, kEntitySplineCut, this, pPlotWindow);
 
     lboxEntityList = new QListWidget;
     lboxEntityList->setObjectName(QStringLiteral("lboxEntityList"));

@@ -15,6 +15,7 @@ class QButtonGroup;
 class QListWidget;
 class QPushButton;
 class TByteStream;
+class TGLVyra;
 class TGenHeaderFrm;
 class TMessageList;
 class TToolChangeFrm;
@@ -22,7 +23,8 @@ class TToolChangeFrm;
 class TEntityManagerFrm : public QDialog {
     Q_OBJECT
 public:
-    TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, QWidget* pParent = nullptr);
+    // The plot window shows the previews of the dialogs that draw one.
+    TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TGLVyra* pPlotWindow, QWidget* pParent = nullptr);
 
     // Set before each showing: where generated code and its messages go. Not owned; both are
     // dropped once code has been generated.
