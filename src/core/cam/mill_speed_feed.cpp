@@ -85,11 +85,10 @@ void CalcMillFeedAndSpeed(int& iFeed, int& iSpeed, int /*iToolType*/, double dDi
     int iN = Tidied(TruncToInt(sData.dSpeed * 1000 / (kPi * dDiameter)));
     if (iN > iMaxSpeed) {
         if (bShowLimitWarning)
-            Platform().ShowMessage(EMsgKind::Warning, EMsgButtons::Ok,
-                                   "CalcMillFeedAndSpeed Warning",
-                                   "Suggested cutting speed (" + std::to_string(iN) +
-                                       ") has been limited to maximum (" +
-                                       std::to_string(iMaxSpeed) + ")");
+            Platform().ShowMessage(
+                EMsgKind::Warning, EMsgButtons::Ok, "CalcMillFeedAndSpeed Warning",
+                "Suggested cutting speed (" + std::to_string(iN) +
+                    ") has been limited to maximum (" + std::to_string(iMaxSpeed) + ")");
         iN = iMaxSpeed;
     }
     iSpeed = iN;

@@ -310,8 +310,7 @@ TEST(MillSpeedFeedCheckTest, EachRowReportsCountsAndCorrects) {
              c.iToolType = -1;
              c.dDiameter = 0;
          },
-         {Msg("cutter diameter < 0.1"), Msg("Illegal tool type"),
-          Msg("Spindle speed factor <= 0")},
+         {Msg("cutter diameter < 0.1"), Msg("Illegal tool type"), Msg("Spindle speed factor <= 0")},
          3,
          [](const TCAMMillSpeedFeed&) {}},
     };
@@ -376,7 +375,8 @@ TEST(MillSpeedFeedCodeTest, WritesTheSpeedAndFeedTheMachineLacks) {
         int iLine = 0;
         int iErrors = 0;
         if (sCase.iType == kMeldas && sCase.iSpeed != 1000)
-            OnOwnLine(cRig.cEngine, iLine, [&] { cRig.cEngine.AddSpindleSpeed(sCase.iSpeed, iLine); });
+            OnOwnLine(cRig.cEngine, iLine,
+                      [&] { cRig.cEngine.AddSpindleSpeed(sCase.iSpeed, iLine); });
         if (sCase.iFeed != 0)
             OnOwnLine(cRig.cEngine, iLine, [&] { cRig.cEngine.AddFeedRate(sCase.iFeed, iLine); });
         cRig.SkipWritten();
