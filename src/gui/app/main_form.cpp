@@ -1,6 +1,7 @@
 #include "main_form.h"
 
 #include "about_form.h"
+#include "cam/set_speed_feed_form.h"
 #include "check_form.h"
 #include "engine/check_and_output.h"
 #include "generators/gen_header_form.h"
@@ -99,7 +100,7 @@ TMainForm::TMainForm(QWidget* pParent)
       FindDialog1(new TSearchDialog(false, this)), ReplaceDialog1(new TSearchDialog(true, this)),
       pStockEditForm(new TStockEditForm(this)), pNCCheckF1(new TNCCheckF1(this)),
       pGLVyra(new TGLVyra(this)), pBAxisSettingsFrm(new TBAxisSettingsFrm(this)),
-      pGenHeaderFrm(new TGenHeaderFrm(this)) {
+      pGenHeaderFrm(new TGenHeaderFrm(this)), pSetSpeedFeedFrm(new TSetSpeedFeedFrm(this)) {
     setObjectName(QStringLiteral("MainForm"));
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     setCentralWidget(RichEdit1);
@@ -200,7 +201,7 @@ void TMainForm::CreateActions() {
     actHPGLImport = PendingAction(this, tr("H&PGL Import ..."));
     actHolesOnPCD = PendingAction(this, tr("Holes on &PCD"));
     actFooter = NewAction(this, tr("Generate &Footer"));
-    actSpeedFeed = PendingAction(this, tr("Milling feed and &speed calculator"));
+    actSpeedFeed = NewAction(this, tr("Milling feed and &speed calculator"));
     actConvert = NewAction(this, tr("&Convert controller..."));
     actExportDXF2 = NewAction(this, tr("Export to D&XF..."));
     actBAxis = NewAction(this, tr("&B-axis settings ..."));
@@ -255,6 +256,7 @@ void TMainForm::CreateActions() {
     connect(actExportDXF2, &QAction::triggered, this, &TMainForm::ExportToDXF);
     connect(actHeader, &QAction::triggered, this, &TMainForm::GenerateHeader);
     connect(actFooter, &QAction::triggered, this, &TMainForm::GenerateFooter);
+    connect(actSpeedFeed, &QAction::triggered, pSetSpeedFeedFrm, &TSetSpeedFeedFrm::RunCalculator);
     actCompare->setEnabled(true);
     connect(actCompare, &QAction::triggered, this, &TMainForm::CompareTwoFiles);
     connect(actEditStock, &QAction::triggered, pStockEditForm, &QDialog::exec);

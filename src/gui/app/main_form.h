@@ -21,6 +21,7 @@ class TMemoryStream;
 class TNCCheckF1;
 class TProgramEditor;
 class TSearchDialog;
+class TSetSpeedFeedFrm;
 class TStockEditForm;
 
 class TMainForm : public QMainWindow {
@@ -75,6 +76,7 @@ public:
     TBAxisSettingsFrm* BAxisSettingsFrm() const { return pBAxisSettingsFrm; }
     TGenHeaderFrm* GenHeaderFrm() const { return pGenHeaderFrm; }
     TCompareFilesFrm* CompareFilesFrm() const { return pCompareFilesFrm; }
+    TSetSpeedFeedFrm* SetSpeedFeedFrm() const { return pSetSpeedFeedFrm; }
 
 Q_SIGNALS:
     // The program line whose moves the plot shows highlighted: the caret's line while the plot
@@ -124,6 +126,7 @@ private:
     TGLVyra* pGLVyra;
     TBAxisSettingsFrm* pBAxisSettingsFrm;
     TGenHeaderFrm* pGenHeaderFrm;
+    TSetSpeedFeedFrm* pSetSpeedFeedFrm;
     // The generators' engine, kept from one generator command to the next, and the stream of
     // the command running.
     std::unique_ptr<TACheckAndOutput> NCOutput;
