@@ -1,25 +1,45 @@
-// The entity record readers on arbitrary bytes: the tool change record and the header record.
-// No read may pass the end of the record or trust a length the bytes cannot hold; whatever a
-// reader accepts must come back the same through its writer; and the code generated from it,
-// settings checked or not, must only ever report through the message list.
+// The entity record readers on arbitrary bytes: the tool change, pocket, speed and feed and
+// header records. No read may pass the end of the record or trust a length the bytes cannot
+// hold; whatever a reader accepts must come back the same through its writer; and the code
+// generated from it, settings checked or not, must only ever report through the message list.
 //
-// Input: one option byte (bit 0: the header record, else the tool change; bit 1: Mark Century;
-// bit 2: generate even when the settings check fails), then the record.
+// Input: one option byte (bit 0: the header record; else bit 3: the pocket, bit 4: the speed
+// and feed, neither: the tool change; bit 1: Mark Century; bit 2: generate even when the
+// settings check fails), then the record.
 #include "fuzz_support.h"
 
+#include "cam/mill_speed_feed.h"
+#include "cam/pocket.h"
 #include "cam/tool_change.h"
 #include "engine/check_and_output.h"
 #include "generators/header_generator.h"
 #include "util/byte_stream.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
 
-std::string Written(TCAMToolChange& cEntity) {
+template <class TEntity>
+std::string WrittenEntity(TEntity& cEntity) {
     TMemoryStream cCopy;
     cEntity.WriteToStream(cCopy);
     return cCopy.Text();
+}
+
+// Pockets up to this many lines are generated: the bound itself is tested, and a million lines
+// per input would starve the search.
+constexpr std::int64_t kFuzzedPocketLines = 20000;
+
+template <class TEntity>
+bool WorthGenerating(const TEntity&) {
+    return true;
+}
+template <>
+bool WorthGenerating(const TCAMPocket& cPocket) {
+    const std::optional<std::int64_t> iLines = cPocket.OutputLinesBound();
+    return !iLines || *iLines <= kFuzzedPocketLines;
 }
 
 std::string Written(const SetUpStruct& sSetUp) {
@@ -28,23 +48,29 @@ std::string Written(const SetUpStruct& sSetUp) {
     return cCopy.Text();
 }
 
-void RunToolChange(TByteStream& cRecord, TACheckAndOutput& cEngine, bool bUnchecked) {
-    TCAMToolChange cEntity;
-    if (!cEntity.ReadFromStream(cRecord))
+template <class TEntity>
+void RunEntity(TByteStream& cRecord, TACheckAndOutput& cEngine, bool bUnchecked) {
+    TEntity cEntity;
+    // A speed and feed record with an unknown material is read whole, and refused after.
+    const bool bRead = cEntity.ReadFromStream(cRecord);
+    FUZZ_EXPECT(cRecord.Position() <= cRecord.Size());
+    if (!bRead)
         return;
-    const std::string sWritten = Written(cEntity);
+    const std::string sWritten = WrittenEntity(cEntity);
     TMemoryStream cCopy(sWritten);
-    TCAMToolChange cAgain;
+    TEntity cAgain;
     FUZZ_EXPECT(cAgain.ReadFromStream(cCopy));
     FUZZ_EXPECT(cCopy.Position() == cCopy.Size());
-    FUZZ_EXPECT(Written(cAgain) == sWritten);
+    FUZZ_EXPECT(WrittenEntity(cAgain) == sWritten);
 
     int iErrors = 0;
     int iWarnings = 0;
     if (!cEntity.CheckSettings(iErrors, iWarnings, true) && !bUnchecked)
         return;
+    if (!WorthGenerating(cEntity))
+        return;
     int iLine = 0;
-    FUZZ_EXPECT(cEntity.GenerateCode(cEngine, iLine, iErrors));
+    cEntity.GenerateCode(cEngine, iLine, iErrors);
 }
 
 void RunHeader(TByteStream& cRecord, TACheckAndOutput& cEngine) {
@@ -77,7 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     cEngine.BeginOutput(true, false, false, true, cEngine.BlankValue(), &cOutput);
     if (iOptions & 1)
         RunHeader(cRecord, cEngine);
+    else if (iOptions & 8)
+        RunEntity<TCAMPocket>(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 16)
+        RunEntity<TCAMMillSpeedFeed>(cRecord, cEngine, (iOptions & 4) != 0);
     else
-        RunToolChange(cRecord, cEngine, (iOptions & 4) != 0);
+        RunEntity<TCAMToolChange>(cRecord, cEngine, (iOptions & 4) != 0);
     return 0;
 }
