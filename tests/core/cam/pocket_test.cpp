@@ -340,4 +340,55 @@ TEST(PocketTest, DrawsTheOutlineWhenTheEnginePlots) {
     EXPECT_TRUE(DrawnLines(cUnplotted.cPlot).empty());
 }
 
+// A side shorter than 10 micrometres writes nothing; one shorter than its corner radius says so
+// and is cut all the same.
+TEST(PocketTest, ASideTooShortForItsCornerIsNamed) {
+    struct SCase {
+        int iLength;
+        TTexts cBoxes;
+        bool bWrites;
+    };
+    const SCase aCases[] = {
+        {9, {}, false},
+        {5000, {"Corner radius too large in CutRectPocketSide."}, true},
+        {20000, {}, true},
+    };
+    for (const SCase& sCase : aCases) {
+        SCOPED_TRACE(sCase.iLength);
+        TEngineRig cRig(kMeldas);
+        Prepare(cRig);
+        cRig.cPlatform.Reset();
+        int iLine = 0;
+        int iErrors = 0;
+        bool bLevelStart = false;
+        bool bRingStart = false;
+        const SPocketSideCut sCut{-1000, 2000, 10000, cRig.Blank(), 1000,        true,
+                                  500,   400,  100,   100,          bLevelStart, bRingStart};
+        CutRectPocketSide(0, 0, sCase.iLength, 0, 6000, sCut, cRig.cEngine, iLine, iErrors);
+        EXPECT_EQ(cRig.cPlatform.Texts(), sCase.cBoxes);
+        EXPECT_EQ(!cRig.TakeOutput().empty(), sCase.bWrites);
+    }
+}
+
+// Before the rings the machine is brought to what the pocket needs, one line each: absolute
+// coordinates, the Z traverse, the spindle speed, the spindle on, the XY plane.
+TEST(PocketTest, PreparesTheMachineFirst) {
+    TEngineRig cRig(kMeldas);
+    Prepare(cRig);
+    int iLine = 0;
+    int iErrors = 0;
+    OnOwnLine(cRig.cEngine, iLine, [&] { cRig.cEngine.AddRelative(iLine); });
+    OnOwnLine(cRig.cEngine, iLine, [&] { cRig.cEngine.AddSpindleOff(iLine); });
+    OnOwnLine(cRig.cEngine, iLine, [&] { cRig.cEngine.AddZXPlane(iLine, iErrors); });
+    cRig.SkipWritten();
+    TCAMPocket cPocket = ValidPocket();
+    cPocket.iToolNumber = 0;
+    cPocket.GenerateCode(cRig.cEngine, iLine, iErrors);
+    const std::string sOutput = cRig.TakeOutput();
+    EXPECT_EQ(sOutput.substr(0, sOutput.find("G00 X")),
+              CrLfLines({"G90 ", "G00 Z20. ", "S2000 ", "M03 ", "G17 "}));
+    EXPECT_EQ(cRig.TakeMessages(), TLines{});
+    EXPECT_EQ(iErrors, 0);
+}
+
 } // namespace
