@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -331,6 +332,25 @@ TEST(PocketTest, DrawsTheOutlineWhenTheEnginePlots) {
         std::find_if(cAll.begin(), cAll.end(), [](const SDrawnLine& s) { return !DrawnIn(s, 0); });
     ASSERT_NE(iFirstPath, cAll.end());
     ExpectPoint(iFirstPath->sFrom, sBefore.x, sBefore.y, sBefore.z);
+
+    // Round corners: every point of the outline on the rounded rectangle, arcs included.
+    TPlotRig cRound;
+    cPocket.dCornerRadius = 6;
+    cPocket.GenerateCode(cRound.cEngine, cRound.iLine, cRound.iErrors);
+    int iOnArcs = 0;
+    for (const SDrawnLine& sLine : DrawnLines(cRound.cPlot)) {
+        if (!DrawnIn(sLine, 0))
+            continue;
+        for (const GGLVertex& sPoint : {sLine.sFrom, sLine.sTo}) {
+            const double dQx = std::abs(sPoint.x - 20) - (20 - 6);
+            const double dQy = std::abs(sPoint.y - 15) - (15 - 6);
+            const double dDistance = std::hypot(std::max(dQx, 0.0), std::max(dQy, 0.0)) +
+                                     std::min(std::max(dQx, dQy), 0.0) - 6;
+            EXPECT_NEAR(dDistance, 0, 1e-3) << sPoint.x << " " << sPoint.y;
+            iOnArcs += dQx > 0.01 && dQy > 0.01;
+        }
+    }
+    EXPECT_GT(iOnArcs, 8);
 
     TEngineRig cUnplotted(kMeldas);
     int iLine = 0;
