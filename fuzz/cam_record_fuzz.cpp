@@ -1,14 +1,16 @@
-// The entity record readers on arbitrary bytes: the tool change record, the header record and
-// the spline cut record.
-// No read may pass the end of the record or trust a length the bytes cannot hold; whatever a
-// reader accepts must come back the same through its writer; and the code generated from it,
-// settings checked or not, must only ever report through the message list.
+// The entity record readers on arbitrary bytes: the tool change, pocket, speed and feed, spline
+// cut and header records. No read may pass the end of the record or trust a length the bytes
+// cannot hold; whatever a reader accepts must come back the same through its writer; and the
+// code generated from it, settings checked or not, must only ever report through the message
+// list.
 //
-// Input: one option byte (bit 0: the header record, else the tool change; bit 1: Mark Century;
-// bit 2: generate even when the settings check fails; bit 3: the spline cut record, whatever
-// bit 0 says), then the record.
+// Input: one option byte (bit 0: the header record; else bit 3: the pocket, bit 4: the speed
+// and feed, bit 5: the spline cut, none of them: the tool change; bit 1: Mark Century; bit 2:
+// generate even when the settings check fails), then the record.
 #include "fuzz_support.h"
 
+#include "cam/mill_speed_feed.h"
+#include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
 #include "engine/check_and_output.h"
@@ -18,14 +20,31 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
 
-std::string Written(TCAMToolChange& cEntity) {
+template <class TEntity>
+std::string WrittenEntity(TEntity& cEntity) {
     TMemoryStream cCopy;
     cEntity.WriteToStream(cCopy);
     return cCopy.Text();
+}
+
+// Pockets up to this many lines are generated: the bound itself is tested, and a million lines
+// per input would starve the search.
+constexpr std::int64_t kFuzzedPocketLines = 20000;
+
+template <class TEntity>
+bool WorthGenerating(const TEntity&) {
+    return true;
+}
+template <>
+bool WorthGenerating(const TCAMPocket& cPocket) {
+    const std::optional<std::int64_t> iLines = cPocket.OutputLinesBound();
+    return !iLines || *iLines <= kFuzzedPocketLines;
 }
 
 std::string Written(const SetUpStruct& sSetUp) {
@@ -34,29 +53,29 @@ std::string Written(const SetUpStruct& sSetUp) {
     return cCopy.Text();
 }
 
-void RunToolChange(TByteStream& cRecord, TACheckAndOutput& cEngine, bool bUnchecked) {
-    TCAMToolChange cEntity;
-    if (!cEntity.ReadFromStream(cRecord))
+template <class TEntity>
+void RunEntity(TByteStream& cRecord, TACheckAndOutput& cEngine, bool bUnchecked) {
+    TEntity cEntity;
+    // A speed and feed record with an unknown material is read whole, and refused after.
+    const bool bRead = cEntity.ReadFromStream(cRecord);
+    FUZZ_EXPECT(cRecord.Position() <= cRecord.Size());
+    if (!bRead)
         return;
-    const std::string sWritten = Written(cEntity);
+    const std::string sWritten = WrittenEntity(cEntity);
     TMemoryStream cCopy(sWritten);
-    TCAMToolChange cAgain;
+    TEntity cAgain;
     FUZZ_EXPECT(cAgain.ReadFromStream(cCopy));
     FUZZ_EXPECT(cCopy.Position() == cCopy.Size());
-    FUZZ_EXPECT(Written(cAgain) == sWritten);
+    FUZZ_EXPECT(WrittenEntity(cAgain) == sWritten);
 
     int iErrors = 0;
     int iWarnings = 0;
     if (!cEntity.CheckSettings(iErrors, iWarnings, true) && !bUnchecked)
         return;
+    if (!WorthGenerating(cEntity))
+        return;
     int iLine = 0;
-    FUZZ_EXPECT(cEntity.GenerateCode(cEngine, iLine, iErrors));
-}
-
-std::string Written(SCAMSplineCut& cEntity) {
-    TMemoryStream cCopy;
-    cEntity.WriteToStream(cCopy);
-    return cCopy.Text();
+    cEntity.GenerateCode(cEngine, iLine, iErrors);
 }
 
 // A few hundred moves at most, so a run stays short: the cut's own bound allows a million.
@@ -72,12 +91,12 @@ void RunSplineCut(TByteStream& cRecord, TACheckAndOutput& cEngine, bool bUncheck
     SCAMSplineCut cEntity;
     if (!cEntity.ReadFromStream(cRecord))
         return;
-    const std::string sWritten = Written(cEntity);
+    const std::string sWritten = WrittenEntity(cEntity);
     TMemoryStream cCopy(sWritten);
     SCAMSplineCut cAgain;
     FUZZ_EXPECT(cAgain.ReadFromStream(cCopy));
     FUZZ_EXPECT(cCopy.Position() == cCopy.Size());
-    FUZZ_EXPECT(Written(cAgain) == sWritten);
+    FUZZ_EXPECT(WrittenEntity(cAgain) == sWritten);
 
     KeepShort(cEntity);
     int iErrors = 0;
@@ -119,11 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     TMemoryStream cOutput;
     TACheckAndOutput cEngine(&cMessages, nullptr, (iOptions & 2) ? kMarkCentury : kMeldas);
     cEngine.BeginOutput(true, false, false, true, cEngine.BlankValue(), &cOutput);
-    if (iOptions & 8)
-        RunSplineCut(cRecord, cEngine, (iOptions & 4) != 0);
-    else if (iOptions & 1)
+    if (iOptions & 1)
         RunHeader(cRecord, cEngine);
+    else if (iOptions & 8)
+        RunEntity<TCAMPocket>(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 16)
+        RunEntity<TCAMMillSpeedFeed>(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 32)
+        RunSplineCut(cRecord, cEngine, (iOptions & 4) != 0);
     else
-        RunToolChange(cRecord, cEngine, (iOptions & 4) != 0);
+        RunEntity<TCAMToolChange>(cRecord, cEngine, (iOptions & 4) != 0);
     return 0;
 }

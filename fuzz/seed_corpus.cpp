@@ -8,6 +8,8 @@
 // is made inside the corpus folder).
 #include "fuzz_support.h"
 
+#include "cam/mill_speed_feed.h"
+#include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
 #include "engine/check_and_output.h"
@@ -200,8 +202,8 @@ void AddRecordSeeds(TCorpus& cCorpus, const std::vector<std::string>& cFixtures)
         cCorpus.Add("record_io", Uint32Bytes(0x40310B20) + sFixture);
 }
 
-// Tool change records of both versions (each in both dialects, checked and not) and header
-// records.
+// Tool change records of both versions, a pocket and a speed and feed record (each in both
+// dialects, checked and not) and header records.
 void AddCAMRecordSeeds(TCorpus& cCorpus) {
     TCAMToolChange cToolChange;
     cToolChange.iToolNumber = 4;
@@ -253,8 +255,37 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     for (SCAMSplineCut* pCut : {&cOpen, &cClosed}) {
         TMemoryStream cRecord;
         pCut->WriteToStream(cRecord);
-        for (const char cOptions : {'\x08', '\x0A', '\x0C'})
+        for (const char cOptions : {'\x20', '\x22', '\x24'})
             cCorpus.Add("cam_record", std::string(1, cOptions) + cRecord.Text());
+    }
+
+    // A pocket that passes its check, with round corners and a finishing ring, and the speed
+    // and feed of a carbide cutter in bronze.
+    TCAMPocket cPocket;
+    cPocket.dX2 = 40;
+    cPocket.dY2 = 30;
+    cPocket.dZ2 = -7;
+    cPocket.dCornerRadius = 6;
+    cPocket.dStepDown = 3;
+    cPocket.dStepOver = 4;
+    cPocket.dRampDownAngle = 90;
+    cPocket.dLastCutStepOver = 0.5;
+    cPocket.dCutterDiameter = 10;
+    cPocket.dZTraverse = 20;
+    cPocket.iToolNumber = 2;
+    cPocket.iSpindleSpeed = 2000;
+    cPocket.iDownFeed = 100;
+    cPocket.iAcrossFeed = 400;
+    TMemoryStream cPocketRecord;
+    cPocket.WriteToStream(cPocketRecord);
+    TCAMMillSpeedFeed cSpeedFeed;
+    cSpeedFeed.cToolMaterials.Find("Tungsten carbide");
+    cSpeedFeed.cJobMaterials.Find("Bronze");
+    TMemoryStream cSpeedFeedRecord;
+    cSpeedFeed.WriteToStream(cSpeedFeedRecord);
+    for (const char cOptions : {'\x00', '\x02', '\x04'}) {
+        cCorpus.Add("cam_record", std::string(1, cOptions | 8) + cPocketRecord.Text());
+        cCorpus.Add("cam_record", std::string(1, cOptions | 16) + cSpeedFeedRecord.Text());
     }
 }
 

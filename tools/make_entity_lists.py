@@ -53,8 +53,10 @@ FOOTER = ("Footer", " ", b"")
 LISTS = {
     # Header, tool change and footer: the whole program in either dialect.
     "bracket.ncl": entity_list(V002, [HEADER, TOOL, FOOTER], 0),
-    # Version 001 with a pocket (no class yet) and a label no version knows.
-    "mixed.ncl": entity_list(V001, [HEADER, TOOL, ("Pocket", "P1", b"\0\0\0\0"),
+    # Version 001 with a disk segment pocket (a type without a class) and a label no version
+    # knows.
+    "mixed.ncl": entity_list(V001, [HEADER, TOOL,
+                                    ("Disk segment shaped pocket", "P1", b"\0\0\0\0"),
                                     ("Slot", "S1", b"xy"), FOOTER]),
 }
 

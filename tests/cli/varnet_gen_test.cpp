@@ -76,13 +76,14 @@ TEST_F(TVarnetGenTest, AnExistingProgramIsKeptAsItsBackup) {
     EXPECT_EQ(Written("bracket.nc"), ReadBytes(kGenFixtures / "bracket.meldas.nc"));
 }
 
-// The pocket has no class yet: its sequence number is there, it generates nothing and says so;
+// The disk segment pocket has no class: its sequence number is there, it generates nothing and
+// says so;
 // the unknown entry is neither selected nor context.
 TEST_F(TVarnetGenTest, TheSelectedEntityComesWithItsContext) {
     const SProgramRun sRun = Run({"--selected", "3", "--format", "gcc", "mixed.ncl"});
     EXPECT_EQ(sRun.iExit, 1);
-    EXPECT_EQ(sRun.sOut, "mixed.ncl:13: warning: Entity \"P1\" generates nothing: \"Pocket\" "
-                         "entities are not available yet\n");
+    EXPECT_EQ(sRun.sOut, "mixed.ncl:13: warning: Entity \"P1\" generates nothing: \"Disk segment "
+                         "shaped pocket\" entities are not available yet\n");
     const std::string sProgram = Written("mixed.nc");
     EXPECT_NE(sProgram.find("\r\nN1001 \r\nM06 T01 \r\nN1002 \r\nN9900 \r\n"), std::string::npos);
     EXPECT_EQ(sProgram.find("N1003"), std::string::npos);
@@ -91,8 +92,10 @@ TEST_F(TVarnetGenTest, TheSelectedEntityComesWithItsContext) {
 TEST_F(TVarnetGenTest, ListsAndDumpsWithoutGenerating) {
     const SProgramRun sList = Run({"--list", "mixed.ncl"});
     EXPECT_EQ(sList.iExit, 0);
-    EXPECT_EQ(sList.sOut, "1\tHeader\tBRACKET\t72\n2\tTool change\tT1 8mm\t80\n3\tPocket\tP1\t4\n"
-                          "4\tUnknown\tS1\t2\n5\tFooter\t \t0\n");
+    EXPECT_EQ(
+        sList.sOut,
+        "1\tHeader\tBRACKET\t72\n2\tTool change\tT1 8mm\t80\n3\tDisk segment shaped pocket\tP1\t4\n"
+        "4\tUnknown\tS1\t2\n5\tFooter\t \t0\n");
 
     const SProgramRun sDump = Run({"--dump-json", "mixed.ncl"});
     EXPECT_EQ(sDump.iExit, 0);

@@ -1,5 +1,8 @@
-// The tool change and header dialogs: their controls, captions, hints and input filters, and
-// the flow of Apply, Cancel and the close box through real modal windows.
+// The entity and header dialogs: their controls, captions, hints and input filters, and the
+// flow of Apply, Cancel and the close box through real modal windows.
+#include "app/main_form.h"
+#include "cam/pocket_form.h"
+#include "cam/set_speed_feed_form.h"
 #include "cam/tool_change_form.h"
 #include "dialog_test_support.h"
 #include "engine_test_rig.h"
@@ -286,6 +289,214 @@ TEST(GenHeaderFrmTest, TheEntityManagersRecord) {
     WhileShown(cForm, {[&] { Click(cForm, "btnApply"); }});
     cForm.exec();
     EXPECT_EQ(cWritten.Text(), cRecord.Text());
+}
+
+// ---- Speed and feed ----
+
+TEST(SetSpeedFeedFrmTest, ShowsTheTableNamesAndTheRecommendedValuesAsTheyChange) {
+    TFakePlatform cPlatform;
+    TSetSpeedFeedFrm cForm;
+    EXPECT_EQ(cForm.windowTitle(), "Recommended Spindle Speed and Feed Rate");
+    const QStringList cTexts = Texts(cForm);
+    for (const char* pText : {"Descriptive lable",
+                              "Diameter",
+                              "Number of cutting edges",
+                              "Tool Material",
+                              "High speed steel",
+                              "Tungsten carbide",
+                              "Tool Type",
+                              "Endmill",
+                              "Ball-nosed slot drill",
+                              "Drill",
+                              "Job Material",
+                              "Aluminium",
+                              "Free machining steel",
+                              "Tool steel",
+                              "Cast iron",
+                              "Bronze",
+                              "Stainless steel",
+                              "Maximum spindle speed",
+                              "Speed factor",
+                              "Feed factor",
+                              "Recommended values",
+                              "Spindle Speed [rpm]",
+                              "Feed Rate [mm/min]",
+                              "Apply",
+                              "Cancel",
+                              "Preview"})
+        EXPECT_TRUE(cTexts.contains(QLatin1String(pText))) << pText;
+    EXPECT_FALSE(cForm.findChild<QGroupBox*>("grpRecommended")->isEnabled());
+    ExpectBoxTexts(cForm, {{"editLable", "Untitled"},
+                           {"editDiameter", "10.000"},
+                           {"editNCutEdges", "3"},
+                           {"editMaxSpindleSpeed", "6000"},
+                           {"editSpeed", "600"},
+                           {"editFeed", "270"}});
+    EXPECT_EQ(CheckedItem(cForm, "rgrpJobMaterial"), "Free machining steel");
+
+    // Tungsten carbide on bronze, 6 mm, limited to 3000 without a box.
+    Type(cForm, "editDiameter", "6");
+    Type(cForm, "editMaxSpindleSpeed", "3000");
+    RadioItem(cForm, "Tungsten carbide")->click();
+    RadioItem(cForm, "Bronze")->click();
+    ExpectBoxTexts(cForm, {{"editSpeed", "3000"}, {"editFeed", "1300"}});
+    Type(cForm, "editFeedFactor", "1.5");
+    Type(cForm, "editSpeedFactor", "0.9");
+    ExpectBoxTexts(cForm, {{"editSpeed", "2700"}, {"editFeed", "1950"}});
+    // The up-down control steps the edges: 4 x 0.15 x 3000 = 1800, x 1.5.
+    cForm.findChild<QAbstractButton*>("btnEdgesUp")->click();
+    ExpectBoxTexts(cForm, {{"editNCutEdges", "4"}, {"editFeed", "2700"}});
+    EXPECT_TRUE(cPlatform.cBoxes.empty());
+
+    // A failing check empties both values silently; "Preview" shows its box.
+    RadioItem(cForm, "Drill")->click();
+    ExpectBoxTexts(cForm, {{"editSpeed", ""}, {"editFeed", ""}});
+    EXPECT_TRUE(cPlatform.cBoxes.empty());
+    Click(cForm, "btnPreview");
+    EXPECT_EQ(cPlatform.Texts(),
+              std::vector<std::string>{"TCAMMillSpeedFeed Settings check: Illegal tool type"});
+
+    Type(cForm, "editMaxSpindleSpeed", "123456");
+    EXPECT_EQ(Text(cForm, "editMaxSpindleSpeed"), "12345");
+    Type(cForm, "editNCutEdges", "-2.5");
+    EXPECT_EQ(Text(cForm, "editNCutEdges"), "2.5");
+}
+
+TEST(SetSpeedFeedFrmTest, ApplyStoresTheEntityInTheRecord) {
+    TFakePlatform cPlatform;
+    TSetSpeedFeedFrm cForm;
+    WhileShown(cForm, {[&] {
+                   Type(cForm, "editLable", "Roughing");
+                   RadioItem(cForm, "Slot drill")->click();
+                   RadioItem(cForm, "Aluminium")->click();
+                   Click(cForm, "btnApply");
+               }});
+    TMemoryStream cRecord;
+    std::string sName;
+    EXPECT_TRUE(cForm.Protocol().ShowNew(cRecord, sName));
+    EXPECT_EQ(sName, "Roughing");
+    cRecord.Seek(0);
+    TCAMMillSpeedFeed cRead;
+    EXPECT_TRUE(cRead.ReadFromStream(cRecord));
+    EXPECT_EQ(cRead.iToolType, TCAMMillSpeedFeed::kSlotDrill);
+    EXPECT_EQ(cRead.cJobMaterials.CurrentText(), "Aluminium");
+    EXPECT_TRUE(cPlatform.cBoxes.empty());
+}
+
+// The main window's calculator: "OK" and "Check" instead of "Apply", "Cancel" and the label;
+// what was typed there is not kept.
+TEST(SetSpeedFeedFrmTest, TheMainWindowsCalculatorStoresNothing) {
+    TFakePlatform cPlatform;
+    TMainForm cMain;
+    TSetSpeedFeedFrm& cForm = *cMain.SetSpeedFeedFrm();
+    QAction* pCommand = nullptr;
+    for (QAction* pAction : cMain.findChildren<QAction*>())
+        if (pAction->text() == QLatin1String("Milling feed and &speed calculator"))
+            pCommand = pAction;
+    ASSERT_NE(pCommand, nullptr);
+    EXPECT_TRUE(pCommand->isEnabled());
+    bool bShown = false;
+    WhileShown(cForm, {[&] {
+                   bShown = true;
+                   EXPECT_TRUE(cForm.findChild<QPushButton*>("btnOK")->isVisible());
+                   EXPECT_EQ(cForm.findChild<QPushButton*>("btnPreview")->text(), "Check");
+                   for (const char* pHidden : {"btnApply", "btnCancel"})
+                       EXPECT_FALSE(cForm.findChild<QPushButton*>(pHidden)->isVisible());
+                   EXPECT_FALSE(Edit(cForm, "editLable")->isVisible());
+                   Type(cForm, "editDiameter", "100");
+                   RadioItem(cForm, "Cast iron")->click();
+                   Click(cForm, "btnPreview");
+                   ExpectBoxTexts(cForm, {{"editSpeed", "47"}, {"editFeed", "25"}});
+                   Click(cForm, "btnOK");
+               }});
+    pCommand->trigger();
+    EXPECT_TRUE(bShown);
+    EXPECT_FALSE(cForm.isVisible());
+    EXPECT_TRUE(cPlatform.cBoxes.empty());
+    EXPECT_EQ(cForm.Protocol().Entity().dDiameter, 10.0);
+    ExpectBoxTexts(cForm, {{"editDiameter", "10.000"}, {"editSpeed", "600"}});
+    EXPECT_FALSE(cForm.findChild<QPushButton*>("btnOK")->isVisibleTo(&cForm));
+    EXPECT_TRUE(cForm.findChild<QPushButton*>("btnApply")->isVisibleTo(&cForm));
+    EXPECT_EQ(cForm.findChild<QPushButton*>("btnPreview")->text(), "Preview");
+}
+
+// ---- Pocket ----
+
+TEST(PocketFrmTest, ShowsThePocketAndFiltersItsBoxes) {
+    TFakePlatform cPlatform;
+    TPocketFrm cForm;
+    EXPECT_EQ(cForm.windowTitle(), "Edit Pocket");
+    ExpectBoxTexts(cForm, {{"editLable", "Untitled"},
+                           {"editCorner1X", "0.000"},
+                           {"editCutterDiameter", "0.000"},
+                           {"editTool", "0"},
+                           {"editCutFeed", "0"}});
+    EXPECT_TRUE(cForm.findChild<QCheckBox*>("chkbxClimbMilling")->isChecked());
+    auto* pPreview = cForm.findChild<QPushButton*>("btnPreview");
+    ASSERT_NE(pPreview, nullptr);
+    EXPECT_EQ(pPreview->text(), "Preview ...");
+    EXPECT_FALSE(pPreview->isEnabled());
+    struct SCase {
+        const char* pBox;
+        const char* pTyped;
+        const char* pShown;
+    };
+    const SCase aCases[] = {
+        {"editCornerRadius", "-2.5", "2.5"},
+        {"editCorner1X", "-12.5", "-12.5"},
+        {"editCutFeed", "4x00", "400"},
+        {"editSpindleSpeed", "12345", "1234"},
+        {"editTool", "123", "12"},
+        {"editStepOver", "12345.6789", "1234.678"},
+        {"editZTravers", "-9999.9999", "-9999.999"},
+    };
+    for (const SCase& sCase : aCases) {
+        SCOPED_TRACE(sCase.pBox);
+        Type(cForm, sCase.pBox, sCase.pTyped);
+        EXPECT_EQ(Text(cForm, sCase.pBox), sCase.pShown);
+    }
+}
+
+// Apply with the boxes of a new pocket fails its check and stays open; with a pocket typed in
+// it stores the record.
+TEST(PocketFrmTest, ApplyChecksThenStoresThePocket) {
+    TFakePlatform cPlatform;
+    TPocketFrm cForm;
+    WhileShown(cForm, {[&] { Click(cForm, "btnApply"); },
+                       [&] {
+                           EXPECT_TRUE(cForm.isVisible());
+                           const std::pair<const char*, const char*> aBoxes[] = {
+                               {"editLable", "Slot"},           {"editCorner2X", "40"},
+                               {"editCorner2Y", "30"},          {"editCorner2Z", "-7"},
+                               {"editCornerRadius", "6"},       {"editStepDown", "3"},
+                               {"editStepOver", "4"},           {"editRampDownAngle", "90"},
+                               {"editFinalCutStepover", "0.5"}, {"editCutterDiameter", "10"},
+                               {"editZTravers", "20"},          {"editTool", "2"},
+                               {"editSpindleSpeed", "2000"},    {"editDownFeed", "100"},
+                               {"editCutFeed", "400"}};
+                           for (const auto& [pBox, pText] : aBoxes)
+                               Type(cForm, pBox, pText);
+                           cForm.findChild<QCheckBox*>("chkbxClimbMilling")->click();
+                           cPlatform.Reset();
+                           Click(cForm, "btnApply");
+                       }});
+    TMemoryStream cRecord;
+    std::string sName;
+    EXPECT_TRUE(cForm.Protocol().ShowNew(cRecord, sName));
+    EXPECT_EQ(sName, "Slot");
+    EXPECT_TRUE(cPlatform.cBoxes.empty());
+    cRecord.Seek(0);
+    TCAMPocket cRead;
+    EXPECT_TRUE(cRead.ReadFromStream(cRecord));
+    EXPECT_EQ(cRead.dX2, 40);
+    EXPECT_EQ(cRead.dZ2, -7);
+    EXPECT_EQ(cRead.dLastCutStepOver, 0.5);
+    EXPECT_FALSE(cRead.bClimbMilling);
+    EXPECT_EQ(cRead.iToolNumber, 2);
+    EXPECT_EQ(cRead.iAcrossFeed, 400);
+    int iErrors = 0;
+    int iWarnings = 0;
+    EXPECT_TRUE(cRead.CheckSettings(iErrors, iWarnings, false));
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 TSettingsCheck::TSettingsCheck(std::string_view sClass, int& iErrorCount, int& iWarningCount,
                                bool bShowBoxes)
-    : sPrefix(std::string(sClass) + " Settings check: "), iErrors(iErrorCount),
-      iWarnings(iWarningCount), bShow(bShowBoxes) {
+    : sPrefix(sClass), iErrors(iErrorCount), iWarnings(iWarningCount), bShow(bShowBoxes) {
+    // Appended, not concatenated: GCC 12 misreads the sum of a long class name and the text
+    // as an overread at link time.
+    sPrefix.append(" Settings check: ");
     iErrors = 0;
     iWarnings = 0;
 }

@@ -189,6 +189,8 @@ public:
     // The finishing step has run since output began; a run with counted errors ends without.
     bool Finished() const { return bFinished; }
     TByteStream* GetOutputStream() const { return pOutput; }
+    // The plot the run draws into; null when it does not plot.
+    TGLPlot* RunPlot() const { return sRun.bPlot ? pPlot : nullptr; }
     // Where N words are demanded, lines without one get the next number instead of an error.
     void SetAutoLineNumbers(bool bOn) { sRun.bAutoLineNumbers = bOn; }
     // The line style (0 solid, 1..4 dashed) the path is plotted in from the next start of

@@ -2,6 +2,7 @@
 
 #include "about_form.h"
 #include "cam/entity_manager_form.h"
+#include "cam/set_speed_feed_form.h"
 #include "check_form.h"
 #include "engine/check_and_output.h"
 #include "generators/gen_header_form.h"
@@ -101,7 +102,7 @@ TMainForm::TMainForm(QWidget* pParent)
       FindDialog1(new TSearchDialog(false, this)), ReplaceDialog1(new TSearchDialog(true, this)),
       pStockEditForm(new TStockEditForm(this)), pNCCheckF1(new TNCCheckF1(this)),
       pGLVyra(new TGLVyra(this)), pBAxisSettingsFrm(new TBAxisSettingsFrm(this)),
-      pGenHeaderFrm(new TGenHeaderFrm(this)) {
+      pGenHeaderFrm(new TGenHeaderFrm(this)), pSetSpeedFeedFrm(new TSetSpeedFeedFrm(this)) {
     setObjectName(QStringLiteral("MainForm"));
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     setCentralWidget(RichEdit1);
@@ -115,7 +116,7 @@ TMainForm::TMainForm(QWidget* pParent)
     TemplateDialog.sFilter = kTemplateFilter;
     pNCCheckF1->ConnectPlot(&pGLVyra->Plot(), pStockEditForm, pBAxisSettingsFrm);
     pCompareFilesFrm = new TCompareFilesFrm(*pGLVyra, this);
-    pEntityManagerFrm = new TEntityManagerFrm(*pGenHeaderFrm, pGLVyra, this);
+    pEntityManagerFrm = new TEntityManagerFrm(*pGenHeaderFrm, *pSetSpeedFeedFrm, pGLVyra, this);
 
     CreateActions();
     CreateMenus();
@@ -203,7 +204,7 @@ void TMainForm::CreateActions() {
     actHPGLImport = PendingAction(this, tr("H&PGL Import ..."));
     actHolesOnPCD = PendingAction(this, tr("Holes on &PCD"));
     actFooter = NewAction(this, tr("Generate &Footer"));
-    actSpeedFeed = PendingAction(this, tr("Milling feed and &speed calculator"));
+    actSpeedFeed = NewAction(this, tr("Milling feed and &speed calculator"));
     actConvert = NewAction(this, tr("&Convert controller..."));
     actExportDXF2 = NewAction(this, tr("Export to D&XF..."));
     actBAxis = NewAction(this, tr("&B-axis settings ..."));
@@ -259,6 +260,7 @@ void TMainForm::CreateActions() {
     connect(actHeader, &QAction::triggered, this, &TMainForm::GenerateHeader);
     connect(actFooter, &QAction::triggered, this, &TMainForm::GenerateFooter);
     connect(actEntityManager, &QAction::triggered, this, &TMainForm::EntityManager);
+    connect(actSpeedFeed, &QAction::triggered, pSetSpeedFeedFrm, &TSetSpeedFeedFrm::RunCalculator);
     actCompare->setEnabled(true);
     connect(actCompare, &QAction::triggered, this, &TMainForm::CompareTwoFiles);
     connect(actEditStock, &QAction::triggered, pStockEditForm, &QDialog::exec);

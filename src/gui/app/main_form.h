@@ -22,6 +22,7 @@ class TMemoryStream;
 class TNCCheckF1;
 class TProgramEditor;
 class TSearchDialog;
+class TSetSpeedFeedFrm;
 class TStockEditForm;
 
 class TMainForm : public QMainWindow {
@@ -79,6 +80,7 @@ public:
     TGenHeaderFrm* GenHeaderFrm() const { return pGenHeaderFrm; }
     TCompareFilesFrm* CompareFilesFrm() const { return pCompareFilesFrm; }
     TEntityManagerFrm* EntityManagerFrm() const { return pEntityManagerFrm; }
+    TSetSpeedFeedFrm* SetSpeedFeedFrm() const { return pSetSpeedFeedFrm; }
 
 Q_SIGNALS:
     // The program line whose moves the plot shows highlighted: the caret's line while the plot
@@ -129,6 +131,7 @@ private:
     TGLVyra* pGLVyra;
     TBAxisSettingsFrm* pBAxisSettingsFrm;
     TGenHeaderFrm* pGenHeaderFrm;
+    TSetSpeedFeedFrm* pSetSpeedFeedFrm;
     // The generators' engine, kept from one generator command to the next, and the stream of
     // the command running.
     std::unique_ptr<TACheckAndOutput> NCOutput;

@@ -1,6 +1,7 @@
 #include "cam/dialog_controls.h"
 
 #include "platform/numeric_edit.h"
+#include "util/numeric_text.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -31,6 +32,15 @@ std::string BoxText(const QLineEdit* pEdit) {
 
 QString ShownText(const std::string& sText) {
     return QString::fromLatin1(sText.data(), static_cast<qsizetype>(sText.size()));
+}
+
+QString LengthText(double dValue) {
+    return ShownText(PadFloat(dValue, 0, false, EFloatFormat::Fixed, 9, 3));
+}
+
+int BoxInt(const QLineEdit* pEdit, int iDefault) {
+    bool bOk = true;
+    return TextToInt(BoxText(pEdit), iDefault, bOk);
 }
 
 SRadioGroup NewRadioGroup(const char* pName, const char* pTitle,

@@ -24,9 +24,11 @@ struct SNumberRule {
 
 inline constexpr SNumberRule kSigned4_3{true, 4, 3};
 inline constexpr SNumberRule kDecimal3_3{false, 3, 3};
+inline constexpr SNumberRule kDecimal4_3{false, 4, 3};
 inline constexpr SNumberRule kInteger2{false, 2, 0};
 inline constexpr SNumberRule kInteger3{false, 3, 0};
 inline constexpr SNumberRule kInteger4{false, 4, 0};
+inline constexpr SNumberRule kInteger5{false, 5, 0};
 inline constexpr SNumberRule kInteger8{false, 8, 0};
 
 // A line edit named pName whose typed text follows the rule, with a beep where it must change.
@@ -36,6 +38,10 @@ void SetHint(QWidget* pWidget, const char* pHint);
 
 std::string BoxText(const QLineEdit* pEdit);
 QString ShownText(const std::string& sText);
+// A length or angle as the entity dialogs show it: fixed, 3 decimals.
+QString LengthText(double dValue);
+// The integer in a box; iDefault when it holds no integer (an empty box gives 0).
+int BoxInt(const QLineEdit* pEdit, int iDefault);
 
 // A titled group of radio items, numbered from 0 in order, filling iColumns columns one after
 // the other.

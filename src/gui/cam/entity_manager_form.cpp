@@ -1,6 +1,8 @@
 #include "cam/entity_manager_form.h"
 
 #include "cam/dialog_controls.h"
+#include "cam/pocket_form.h"
+#include "cam/set_speed_feed_form.h"
 #include "cam/spline_cut_form.h"
 #include "cam/tool_change_form.h"
 #include "engine/controller_rules.h"
@@ -41,15 +43,19 @@ TForm* AddDialog(TEntityRegistry& cRegistry, int iTypeCode, QWidget* pOwner, TAr
 
 } // namespace
 
-TEntityManagerFrm::TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TGLVyra* pPlotWindow,
-                                     QWidget* pParent)
+TEntityManagerFrm::TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TSetSpeedFeedFrm& cSpeedFeedForm,
+                                     TGLVyra* pPlotWindow, QWidget* pParent)
     : QDialog(pParent), cHeader(cHeaderForm), cManager(cHeader, cDialogs) {
     setObjectName(QStringLiteral("EntityManagerFrm"));
     setWindowTitle(QStringLiteral("Entity Manager"));
 
     // One line per entity type that has a dialog.
     pToolChangeFrm = AddDialog<TToolChangeFrm>(cDialogs, kEntityToolChange, this);
+    AddDialog<TPocketFrm>(cDialogs, kEntityPocket, this);
     AddDialog<TNCSplineCutFrm>(cDialogs, kEntitySplineCut, this, pPlotWindow);
+    // The calculator of the main menu is the same dialog.
+    cDialogs.Register(kEntitySpeedFeed,
+                      [pForm = &cSpeedFeedForm] { return OperationsOf(pForm->Protocol()); });
 
     lboxEntityList = new QListWidget;
     lboxEntityList->setObjectName(QStringLiteral("lboxEntityList"));

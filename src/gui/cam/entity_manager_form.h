@@ -18,13 +18,16 @@ class TByteStream;
 class TGLVyra;
 class TGenHeaderFrm;
 class TMessageList;
+class TSetSpeedFeedFrm;
 class TToolChangeFrm;
 
 class TEntityManagerFrm : public QDialog {
     Q_OBJECT
 public:
-    // The plot window shows the previews of the dialogs that draw one.
-    TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TGLVyra* pPlotWindow, QWidget* pParent = nullptr);
+    // The header and speed-and-feed dialogs are the main window's; the plot window shows the
+    // previews of the dialogs that draw one.
+    TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TSetSpeedFeedFrm& cSpeedFeedForm,
+                      TGLVyra* pPlotWindow, QWidget* pParent = nullptr);
 
     // Set before each showing: where generated code and its messages go. Not owned; both are
     // dropped once code has been generated.

@@ -1,6 +1,7 @@
 #include "cam/spline_cut_form.h"
 
 #include "cam/dialog_controls.h"
+#include "platform/numeric_edit.h"
 #include "platform/widget_helpers.h"
 #include "plot/gl_vyra.h"
 #include "util/numeric_text.h"
@@ -26,16 +27,6 @@ constexpr int kColumnY = 2;
 
 QString ThreeDecimals(double dValue) {
     return ShownText(PadFloat(dValue, 0, false, EFloatFormat::Fixed, 9, 3));
-}
-
-double BoxDouble(const QLineEdit* pEdit, double dDefault) {
-    bool bOk = true;
-    return TextToDouble(BoxText(pEdit), dDefault, bOk);
-}
-
-int BoxInt(const QLineEdit* pEdit, int iDefault) {
-    bool bOk = true;
-    return TextToInt(BoxText(pEdit), iDefault, bOk);
 }
 
 QString CellText(const QTableWidget* pGrid, int iRow, int iColumn) {
@@ -270,14 +261,14 @@ bool TNCSplineCutFrm::ToEntity() {
     cEntity.iEndPoint = BoxInt(editEndPoint, 0);
     cEntity.bOpenCurve = chkbxOpenCurve->isChecked();
     cEntity.bReverse = chkbxReverse->isChecked();
-    cEntity.dChordStep = BoxDouble(editChordStep, 1.0);
+    cEntity.dChordStep = BoxValue(editChordStep, 1.0);
     cEntity.bClimbMilling = chkbxClimbMilling->isChecked();
-    cEntity.dSideStep = BoxDouble(editSideStep, 1.0);
-    cEntity.dStepDown = BoxDouble(editStepDown, 1.0);
-    cEntity.dZTraverse = BoxDouble(editZTravers, 300.0);
-    cEntity.dMaterialZ = BoxDouble(editZMaterial, 0.0);
-    cEntity.dFinalZ = BoxDouble(editZFinal, 0.0);
-    cEntity.dCutterDiameter = BoxDouble(editToolDiameter, 10.0);
+    cEntity.dSideStep = BoxValue(editSideStep, 1.0);
+    cEntity.dStepDown = BoxValue(editStepDown, 1.0);
+    cEntity.dZTraverse = BoxValue(editZTravers, 300.0);
+    cEntity.dMaterialZ = BoxValue(editZMaterial, 0.0);
+    cEntity.dFinalZ = BoxValue(editZFinal, 0.0);
+    cEntity.dCutterDiameter = BoxValue(editToolDiameter, 10.0);
     cEntity.iToolNumber = BoxInt(editToolNo, 0);
     cEntity.iSpindleSpeed = BoxInt(editSpindleSpeed, 1000);
     cEntity.iAcrossFeed = BoxInt(editFeedAcross, 500);

@@ -1,0 +1,129 @@
+// A whole job as varnet-gen runs it: an entity list of every type that has a class, read from
+// its file bytes, generated without windows, and the program checked like a typed one.
+#include "generators/headless_entities.h"
+
+#include "cam/entity_list_file.h"
+#include "cam/entity_manager.h"
+#include "cam/mill_speed_feed.h"
+#include "cam/pocket.h"
+#include "cam/spline_cut.h"
+#include "cam/tool_change.h"
+#include "engine/check_and_output.h"
+#include "engine/check_loop.h"
+#include "fake_platform.h"
+#include "generators/header_generator.h"
+#include "util/byte_stream.h"
+#include "util/line_source.h"
+#include "util/message_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class TEntity>
+SCAMEntity ElementOf(int iType, TEntity& cEntity) {
+    SCAMEntity sElement;
+    sElement.TypeCode = iType;
+    sElement.EntityName = kCAMEntityTypes[static_cast<std::size_t>(iType)].pLabel;
+    cEntity.WriteToStream(sElement.RecordBytes);
+    return sElement;
+}
+
+// Header (safe Z 50, tool 1: Mark Century has no other), speed and feed, tool 1 of 10 mm, a 40 x 30
+// pocket 7 deep, a spline cut 3 deep along eight points, footer.
+std::string JobList(int iControllerType) {
+    SEntityList sList;
+    sList.iControllerType = iControllerType;
+
+    SetUpStruct sSetUp;
+    sSetUp.iTool = 1;
+    sSetUp.dSafeZ = 50;
+    SCAMEntity sHeader;
+    sHeader.TypeCode = kEntityHeader;
+    sHeader.EntityName = sSetUp.sDescription;
+    WriteHeaderRecord(sHeader.RecordBytes, sSetUp);
+    sList.cEntities.push_back(std::move(sHeader));
+
+    TCAMMillSpeedFeed cSpeedFeed;
+    sList.cEntities.push_back(ElementOf(kEntitySpeedFeed, cSpeedFeed));
+
+    TCAMToolChange cTool;
+    cTool.iToolNumber = 1;
+    cTool.dSafeZ = 50;
+    sList.cEntities.push_back(ElementOf(kEntityToolChange, cTool));
+
+    TCAMPocket cPocket;
+    cPocket.dX2 = 40;
+    cPocket.dY2 = 30;
+    cPocket.dZ2 = -7;
+    cPocket.dCornerRadius = 6;
+    cPocket.dStepDown = 3;
+    cPocket.dStepOver = 4;
+    cPocket.dRampDownAngle = 90;
+    cPocket.dLastCutStepOver = 0.5;
+    cPocket.dCutterDiameter = 10;
+    cPocket.dZTraverse = 20;
+    cPocket.iToolNumber = 1;
+    cPocket.iSpindleSpeed = 2000;
+    cPocket.iDownFeed = 100;
+    cPocket.iAcrossFeed = 400;
+    sList.cEntities.push_back(ElementOf(kEntityPocket, cPocket));
+
+    SCAMSplineCut cSpline;
+    cSpline.cPointX = {0, 12, 20, 21, 35, 50, 58, 70};
+    cSpline.cPointY = {0, 5, 18, 30, 33, 20, 21, 40};
+    cSpline.dFinalZ = -3;
+    sList.cEntities.push_back(ElementOf(kEntitySplineCut, cSpline));
+
+    SCAMEntity sFooter;
+    sFooter.TypeCode = kEntityFooter;
+    sFooter.EntityName = " ";
+    sList.cEntities.push_back(std::move(sFooter));
+
+    TMemoryStream cFile;
+    WriteEntityList(cFile, sList);
+    return cFile.Text();
+}
+
+TEST(HeadlessEntitiesTest, EveryTypeWithAClassGeneratesAProgramThatChecksClean) {
+    for (const int iType : {kMeldas, kMarkCentury}) {
+        SCOPED_TRACE(iType);
+        TFakePlatform cPlatform;
+        THeadlessEntityDialogs cDialogs;
+        TEntityManager cManager(cDialogs.Header(), cDialogs.Registry());
+        TMemoryStream cFile(JobList(iType));
+        ASSERT_EQ(cManager.ReadList(cFile).eResult, EListRead::Whole);
+
+        TVectorMessageList cMessages;
+        TMemoryStream cProgram;
+        // A tool change asks Mark Century for a T word it does not have, as the engine says.
+        const bool bMeldas = iType == kMeldas;
+        EXPECT_TRUE(cManager.GenerateList(cMessages, cProgram));
+        EXPECT_EQ(cMessages.Lines(),
+                  bMeldas ? std::vector<std::string>{}
+                          : std::vector<std::string>{
+                                "   Error in line 9: Tool number not allowed by controller type"});
+        const std::string sProgram = cProgram.Text();
+        // Every entity but the header and footer begins with its own sequence number.
+        for (const char* pNumber : {"N1001", "N1002", "N1003", "N1004"})
+            EXPECT_NE(sProgram.find(pNumber), std::string::npos) << pNumber;
+
+        TMemoryStream cText(sProgram);
+        bool bOpened = false;
+        TSequStream cSource(cText, "job.nc", bOpened);
+        TVectorMessageList cCheck;
+        TACheckAndOutput cEngine(&cCheck, nullptr, iType);
+        SCheckOptions sOptions;
+        sOptions.iInputType = iType;
+        sOptions.bCheckDangerousRapids = true;
+        EXPECT_TRUE(CheckProgram(cEngine, cSource, sOptions));
+        EXPECT_EQ(cEngine.Reporter().Counts().iErrors, 0);
+        EXPECT_EQ(cEngine.Reporter().Counts().iWarnings, 0) << sProgram;
+        EXPECT_TRUE(cPlatform.cBoxes.empty());
+    }
+}
+
+} // namespace
