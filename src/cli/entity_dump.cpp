@@ -1,6 +1,9 @@
 #include "entity_dump.h"
 
 #include "cam/entity_manager.h"
+#include "cam/mill_speed_feed.h"
+#include "cam/pocket.h"
+#include "cam/spline_cut.h"
 #include "cam/tool_change.h"
 #include "engine/controller_rules.h"
 #include "generators/header_generator.h"
@@ -53,15 +56,90 @@ TJson ToolChangeFields(TByteStream& cRecord) {
             {"tool_type", Latin1ToUtf8(cTool.sToolType)}};
 }
 
+TJson SpeedFeedFields(TByteStream& cRecord) {
+    TCAMMillSpeedFeed cSpeedFeed;
+    if (!cSpeedFeed.ReadFromStream(cRecord))
+        return nullptr;
+    const auto fnSelected = [](const SStringList& cList) {
+        return Latin1ToUtf8(cList.CurrentText().value_or(""));
+    };
+    return {{"StreamVersion", cSpeedFeed.StreamVersion},
+            {"EntityName", Latin1ToUtf8(cSpeedFeed.EntityName)},
+            {"diameter", cSpeedFeed.dDiameter},
+            {"tool_type", cSpeedFeed.iToolType},
+            {"cutting_edges", cSpeedFeed.iCuttingEdges},
+            {"max_spindle_speed", cSpeedFeed.iMaxSpindleSpeed},
+            {"feed_factor", cSpeedFeed.dFeedFactor},
+            {"speed_factor", cSpeedFeed.dSpeedFactor},
+            {"tool_material", fnSelected(cSpeedFeed.cToolMaterials)},
+            {"job_material", fnSelected(cSpeedFeed.cJobMaterials)}};
+}
+
+TJson PocketFields(TByteStream& cRecord) {
+    TCAMPocket cPocket;
+    if (!cPocket.ReadFromStream(cRecord))
+        return nullptr;
+    return {{"StreamVersion", cPocket.StreamVersion},
+            {"EntityName", Latin1ToUtf8(cPocket.EntityName)},
+            {"x1", cPocket.dX1},
+            {"y1", cPocket.dY1},
+            {"z1", cPocket.dZ1},
+            {"x2", cPocket.dX2},
+            {"y2", cPocket.dY2},
+            {"z2", cPocket.dZ2},
+            {"corner_radius", cPocket.dCornerRadius},
+            {"step_down", cPocket.dStepDown},
+            {"step_over", cPocket.dStepOver},
+            {"ramp_down_angle", cPocket.dRampDownAngle},
+            {"last_cut_step_over", cPocket.dLastCutStepOver},
+            {"climb_milling", cPocket.bClimbMilling},
+            {"cutter_diameter", cPocket.dCutterDiameter},
+            {"z_traverse", cPocket.dZTraverse},
+            {"tool_number", cPocket.iToolNumber},
+            {"spindle_speed", cPocket.iSpindleSpeed},
+            {"down_feed", cPocket.iDownFeed},
+            {"across_feed", cPocket.iAcrossFeed}};
+}
+
+TJson SplineCutFields(TByteStream& cRecord) {
+    SCAMSplineCut cCut;
+    if (!cCut.ReadFromStream(cRecord))
+        return nullptr;
+    return {{"StreamVersion", cCut.StreamVersion},
+            {"EntityName", Latin1ToUtf8(cCut.EntityName)},
+            {"cutter_diameter", cCut.dCutterDiameter},
+            {"side_step", cCut.dSideStep},
+            {"step_down", cCut.dStepDown},
+            {"z_traverse", cCut.dZTraverse},
+            {"material_z", cCut.dMaterialZ},
+            {"final_z", cCut.dFinalZ},
+            {"climb_milling", cCut.bClimbMilling},
+            {"tool_number", cCut.iToolNumber},
+            {"spindle_speed", cCut.iSpindleSpeed},
+            {"down_feed", cCut.iDownFeed},
+            {"across_feed", cCut.iAcrossFeed},
+            {"points_x", cCut.cPointX},
+            {"points_y", cCut.cPointY},
+            {"start_point", cCut.iStartPoint},
+            {"end_point", cCut.iEndPoint},
+            {"reverse", cCut.bReverse},
+            {"open_curve", cCut.bOpenCurve},
+            {"gouge_check", cCut.bGougeCheck},
+            {"chord_step", cCut.dChordStep}};
+}
+
 struct SFieldDump {
     int iTypeCode;
     FRecordFields fnFields;
 };
 
 // One row per entity type whose record can be shown; the others show "fields": null.
-constexpr std::array<SFieldDump, 2> kFieldDumps = {{
+constexpr std::array<SFieldDump, 5> kFieldDumps = {{
     {kEntityHeader, HeaderFields},
+    {kEntitySpeedFeed, SpeedFeedFields},
     {kEntityToolChange, ToolChangeFields},
+    {kEntityPocket, PocketFields},
+    {kEntitySplineCut, SplineCutFields},
 }};
 
 TJson FieldsOf(const SCAMEntity& sEntity) {

@@ -1,6 +1,11 @@
 // varnet-gen run as a program on copies of the entity list fixtures: the generated programs
 // against their goldens in both dialects, --selected, --list, --dump-json read back with a JSON
 // parser, --check, and the exit status of lists and command lines it refuses.
+#include "cam/entity_list_file.h"
+#include "cam/mill_speed_feed.h"
+#include "cam/pocket.h"
+#include "cam/spline_cut.h"
+#include "generators/header_generator.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
@@ -128,6 +133,61 @@ TEST_F(TVarnetGenTest, CheckPrintsTheChecksMessagesToo) {
     EXPECT_EQ(cResults[1]["verdict"], true);
     EXPECT_EQ(cResults[1]["counts"]["errors"], 0);
     EXPECT_FALSE(cResults[1]["messages"].empty());
+}
+
+// A header, the entity types that came after the tool change and a footer, written by their own
+// writers: their fields in the dump, and the program generated and checked without an error.
+TEST_F(TVarnetGenTest, PocketSplineAndSpeedFeedEntitiesAreDumpedAndGenerated) {
+    SEntityList sList;
+    const auto fnAdd = [&](int iType, auto& cEntity) {
+        SCAMEntity sElement;
+        sElement.TypeCode = iType;
+        sElement.EntityName = "E" + std::to_string(iType);
+        cEntity.WriteToStream(sElement.RecordBytes);
+        sList.cEntities.push_back(std::move(sElement));
+    };
+    SCAMEntity sHeader;
+    sHeader.TypeCode = kEntityHeader;
+    WriteHeaderRecord(sHeader.RecordBytes, SetUpStruct{});
+    sList.cEntities.push_back(std::move(sHeader));
+    TCAMMillSpeedFeed cSpeedFeed;
+    cSpeedFeed.cJobMaterials.Find("Bronze");
+    fnAdd(kEntitySpeedFeed, cSpeedFeed);
+    TCAMPocket cPocket;
+    cPocket.dX2 = 40;
+    cPocket.dY2 = 30;
+    cPocket.dZ2 = -4;
+    cPocket.dStepOver = 4;
+    cPocket.dLastCutStepOver = 0.5;
+    fnAdd(kEntityPocket, cPocket);
+    SCAMSplineCut cSpline;
+    cSpline.cPointX = {0, 20, 40};
+    cSpline.cPointY = {0, 10, 0};
+    cSpline.dFinalZ = -1;
+    fnAdd(kEntitySplineCut, cSpline);
+    SCAMEntity sFooter;
+    sFooter.TypeCode = kEntityFooter;
+    sList.cEntities.push_back(std::move(sFooter));
+    TMemoryStream cFile;
+    WriteEntityList(cFile, sList);
+    cFolder.WriteFile("work/job.ncl", cFile.Text());
+
+    const SProgramRun sDump = Run({"--dump-json", "job.ncl"});
+    ASSERT_EQ(sDump.iExit, 0) << sDump.sErr;
+    const nlohmann::json cEntities = nlohmann::json::parse(sDump.sOut)["entities"];
+    ASSERT_EQ(cEntities.size(), 5u);
+    EXPECT_EQ(cEntities[1]["fields"]["job_material"], "Bronze");
+    EXPECT_EQ(cEntities[2]["fields"]["x2"], 40.0);
+    EXPECT_EQ(cEntities[2]["fields"]["z2"], -4.0);
+    EXPECT_EQ(cEntities[3]["fields"]["points_y"], (std::vector<double>{0, 10, 0}));
+    EXPECT_EQ(cEntities[3]["fields"]["final_z"], -1.0);
+
+    const SProgramRun sRun = Run({"--check", "--format", "json", "job.ncl"});
+    const nlohmann::json cResults = nlohmann::json::parse(sRun.sOut);
+    ASSERT_EQ(cResults.size(), 2u);
+    EXPECT_EQ(cResults[1]["counts"]["errors"], 0) << sRun.sOut;
+    for (const char* pNumber : {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 "})
+        EXPECT_NE(Written("job.nc").find(pNumber), std::string::npos) << pNumber;
 }
 
 TEST_F(TVarnetGenTest, RefusedListsAndCommandLines) {
