@@ -29,9 +29,11 @@ protected:
         for (const char* pName : {"bracket.ncl", "mixed.ncl", "damaged.ncl"})
             fs::copy_file(kGenFixtures / pName, cDir / pName);
     }
-    SProgramRun Run(std::vector<std::string> cArgs) const {
-        cArgs.insert(cArgs.begin(), VARNET_GEN_BIN);
-        return RunProgram(cArgs, cDir);
+    SProgramRun Run(const std::vector<std::string>& cArgs) const {
+        // Built forwards: GCC's link-time overread check misreads an insert at the front.
+        std::vector<std::string> cCommand{VARNET_GEN_BIN};
+        cCommand.insert(cCommand.end(), cArgs.begin(), cArgs.end());
+        return RunProgram(cCommand, cDir);
     }
     std::string Written(const std::string& sName) const { return ReadBytes(cDir / sName); }
 
