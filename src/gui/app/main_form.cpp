@@ -9,6 +9,7 @@
 #include "plot/b_axis_settings_form.h"
 #include "plot/compare_files_form.h"
 #include "plot/gl_vyra.h"
+#include "plot/step_controls.h"
 #include "plot/stock_edit_form.h"
 #include "program_editor.h"
 #include "search_dialog.h"
@@ -124,8 +125,11 @@ TMainForm::TMainForm(QWidget* pParent)
     connect(pNCCheckF1, &TNCCheckF1::RunFinished, this, [this](bool bPlotted) {
         if (bPlotted)
             pGLVyra->FitAfterCheck();
+        pGLVyra->StepControls()->SetProgram(pNCCheckF1->TakeSteppedProgram(),
+                                            pNCCheckF1->GetErrorList());
         UpdatePlotHighlight();
     });
+    ConnectStepping();
     connect(pNCCheckF1, &TNCCheckF1::FilesWritten, this,
             [this](const QString& sText) { statusBar()->showMessage(sText); });
     connect(pNCCheckF1, &TNCCheckF1::FileLineWanted, this, &TMainForm::ShowFileLine);
@@ -720,6 +724,24 @@ void TMainForm::ShowFileLine(const QString& sPath, int iLine) {
     RichEdit1->SelectLine(iLine);
     activateWindow();
     RichEdit1->setFocus();
+}
+
+// The step position and the editor's caret follow each other; a findings marker selects its
+// line and its message.
+void TMainForm::ConnectStepping() {
+    TStepControls* pSteps = pGLVyra->StepControls();
+    connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, pSteps, [this, pSteps] {
+        if (pNCCheckF1->PlotShowsEditor())
+            pSteps->StepToLine(RichEdit1->CaretLine());
+    });
+    connect(pSteps, &TStepControls::LineStepped, this, [this](int iLine) {
+        if (RichEdit1->CaretLine() != iLine)
+            RichEdit1->SelectLine(iLine);
+    });
+    connect(pSteps, &TStepControls::FindingChosen, this, [this](int iLine, int iMessage) {
+        RichEdit1->SelectLine(iLine);
+        pNCCheckF1->SelectMessage(iMessage);
+    });
 }
 
 void TMainForm::UpdatePlotHighlight() {

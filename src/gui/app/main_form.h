@@ -104,6 +104,7 @@ private:
     // Hands the editor's program to the check window in the mode fnSetMode sets, and shows it.
     void CheckEditorProgram(void (TNCCheckF1::*fnSetMode)());
     void UpdatePlotHighlight();
+    void ConnectStepping();
     // The frame of every generator command: a fresh stream for its code, the check window's
     // list for its messages, and the kept engine (made on first use) writing into the stream.
     void PrepareToAddCAMEntity();

@@ -104,6 +104,7 @@ void TPlotViewWidget::DiscardDisplayLists() {
     if (pRenderer && isValid()) {
         makeCurrent();
         pRenderer->DeleteLists();
+        cStepPainter.Discard();
         doneCurrent();
         bListsChanged = true;
     }
@@ -239,6 +240,7 @@ void TPlotViewWidget::ReleaseContext() {
         return;
     makeCurrent();
     pRenderer->DeleteLists();
+    cStepPainter.Discard();
     pListsPicture.reset();
     doneCurrent();
     pRenderer.reset();
@@ -289,7 +291,9 @@ void TPlotViewWidget::GLRedraw() {
         pRenderer->SetStateAfterLists();
     }
     CopyListsPicture();
+    cStepPainter.PaintPath(*pGL, cPlot, sFrame, sStepPicture);
     PaintHighlight();
+    cStepPainter.PaintToolMarker(*pGL, cPlot, sStepPicture);
     pGL->glFlush();
     PaintOverlay();
 }
@@ -337,4 +341,5 @@ void TPlotViewWidget::PaintOverlay() {
     TPlotTextPainter cTextPainter(cPainter, sView);
     for (const STextEntity& sText : cTexts)
         cTextPainter.Paint(sText);
+    PaintFindingMarkers(cPainter, sView, sStepPicture.cFindings);
 }
