@@ -13,6 +13,7 @@
 #include "plot/stock_edit_form.h"
 #include "program_editor.h"
 #include "search_dialog.h"
+#include "transformation_form.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
 #include "util/message_list.h"
@@ -187,7 +188,8 @@ void TMainForm::CreateActions() {
     actFind = NewAction(this, tr("&Find ..."), {}, QKeySequence::Find);
     actReplace = NewAction(this, tr("Find && &Replace ..."), {}, QKeySequence(tr("Ctrl+H")));
     actFindAgain = NewAction(this, tr("Find &Next"), {}, QKeySequence::FindNext);
-    actTransformation = PendingAction(this, tr("&Transformation..."));
+    actTransformation =
+        NewAction(this, tr("&Transformation..."), tr("Move, rotate, mirror or scale the program"));
     actCheckAndDraw = NewAction(this, tr("&Check and Draw..."));
     actCheckFile = NewAction(this, tr("Check and Draw Fi&le..."));
     actCompare = PendingAction(this, tr("C&ompare two files graphically"));
@@ -252,6 +254,7 @@ void TMainForm::CreateActions() {
             FindNextMatch(sWhat);
     });
     connect(actTemplateName, &QAction::triggered, this, &TMainForm::SetTemplateFileName);
+    connect(actTransformation, &QAction::triggered, this, &TMainForm::ShowTransformation);
     connect(actCheckAndDraw, &QAction::triggered, this, &TMainForm::CheckAndDraw);
     connect(actCheckFile, &QAction::triggered, this, &TMainForm::CheckAndDrawFile);
     connect(actConvert, &QAction::triggered, this, &TMainForm::ConvertController);
@@ -679,6 +682,31 @@ void TMainForm::AppendCAMEntityOutput(const QString& sSourceName) {
         RichEdit1->AppendLine(
             QString::fromLatin1(sLine.data(), static_cast<qsizetype>(sLine.size())));
     }
+    if (pNCCheckF1->GetErrorList()->Count() == 0)
+        return;
+    pNCCheckF1->SetEditorSource(sCurrentFileName, RichEdit1);
+    pNCCheckF1->ShowCheckWindow();
+}
+
+void TMainForm::ShowTransformation() {
+    // The run reports into the list and draws into the plot that a running check uses.
+    if (!CheckWindowFree())
+        return;
+    if (!pTransformationForm) {
+        pTransformationForm = new TTransformationForm(this);
+        connect(pTransformationForm, &TTransformationForm::PreviewDrawn, this, [this] {
+            pGLVyra->FitAll();
+            pGLVyra->ShowPlot();
+            ShowTransformationMessages();
+        });
+    }
+    pNCCheckF1->SetErrorListMode();
+    pTransformationForm->SetProgram(RichEdit1, &pGLVyra->Plot(), pNCCheckF1->GetErrorList());
+    pTransformationForm->exec();
+    ShowTransformationMessages();
+}
+
+void TMainForm::ShowTransformationMessages() {
     if (pNCCheckF1->GetErrorList()->Count() == 0)
         return;
     pNCCheckF1->SetEditorSource(sCurrentFileName, RichEdit1);

@@ -22,6 +22,7 @@ class TNCCheckF1;
 class TProgramEditor;
 class TSearchDialog;
 class TStockEditForm;
+class TTransformationForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -58,6 +59,8 @@ public:
     void GenerateFooter();
     // "C&ompare two files graphically": the check window lists the comparison's messages.
     void CompareTwoFiles();
+    // "&Transformation...": the dialog that moves, turns, mirrors and scales the program.
+    void ShowTransformation();
 
     // Searching: forward, case-sensitive, without wrapping; a beep when nothing is found.
     bool FindNextMatch(const QString& sWhat);
@@ -105,6 +108,8 @@ private:
     void CheckEditorProgram(void (TNCCheckF1::*fnSetMode)());
     void UpdatePlotHighlight();
     void ConnectStepping();
+    // The run's messages in the check window, with the editor as its source.
+    void ShowTransformationMessages();
     // The frame of every generator command: a fresh stream for its code, the check window's
     // list for its messages, and the kept engine (made on first use) writing into the stream.
     void PrepareToAddCAMEntity();
@@ -125,6 +130,7 @@ private:
     TGLVyra* pGLVyra;
     TBAxisSettingsFrm* pBAxisSettingsFrm;
     TGenHeaderFrm* pGenHeaderFrm;
+    TTransformationForm* pTransformationForm = nullptr; // made when first asked for
     // The generators' engine, kept from one generator command to the next, and the stream of
     // the command running.
     std::unique_ptr<TACheckAndOutput> NCOutput;
