@@ -147,6 +147,16 @@ TEST_F(StepControlsTest, TheCaretMovesTheStepAndThePanelMarksWhatTheLineChanged)
     // The explanation follows the line.
     Click("btnNextLine");
     EXPECT_TRUE(cPanel.Explanation().contains("X65.")) << cPanel.Explanation().toStdString();
+
+    // Edited, the lines are no longer the checked ones: the caret leaves the step alone until
+    // the next check.
+    cMainForm.Editor()->SelectLine(3);
+    cMainForm.Editor()->insertPlainText("N5\n");
+    cMainForm.Editor()->SelectLine(kDemoLastFacing);
+    EXPECT_EQ(Stepper().Line(), 3);
+    cMainForm.NCCheckF1()->StartRun();
+    cMainForm.Editor()->SelectLine(kDemoFaceStart);
+    EXPECT_EQ(Stepper().Line(), kDemoFaceStart);
 }
 
 // On a line of the first pass, the pass is drawn and the pocket after it is faint or hidden.

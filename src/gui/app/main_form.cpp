@@ -758,8 +758,16 @@ void TMainForm::ShowFileLine(const QString& sPath, int iLine) {
 // line and its message.
 void TMainForm::ConnectStepping() {
     TStepControls* pSteps = pGLVyra->StepControls();
+    // Once the text is edited its lines are no longer those checked: the caret stops moving
+    // the step position until the next check.
+    connect(RichEdit1->document(), &QTextDocument::contentsChange, this,
+            [this](int, int iRemoved, int iAdded) {
+                if (iRemoved + iAdded > 0)
+                    bEditedSinceCheck = true;
+            });
+    connect(pNCCheckF1, &TNCCheckF1::RunFinished, this, [this] { bEditedSinceCheck = false; });
     connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, pSteps, [this, pSteps] {
-        if (pNCCheckF1->PlotShowsEditor())
+        if (pNCCheckF1->PlotShowsEditor() && !bEditedSinceCheck)
             pSteps->StepToLine(RichEdit1->CaretLine());
     });
     connect(pSteps, &TStepControls::LineStepped, this, [this](int iLine) {

@@ -139,6 +139,7 @@ private:
     QString sCurrentFileName;
     QString sTemplateFileName;
     int iPlotHighlightLine = 0;
+    bool bEditedSinceCheck = false; // the editor's lines are no longer the stepped program's
     bool bPlaced = false;
     bool bFramePlaced = false;
     bool bCheckWindowPlaced = false;

@@ -284,14 +284,16 @@ void TPlotViewWidget::GLRedraw() {
     bListsChanged = bListsChanged || pRenderer->CompiledListCount() != iCompiled;
     const SPlotFrame sFrame =
         MakePlotFrame(cPlot.View(), cPlot.DepthFactor(), FramebufferSize().height());
-    if (ListsPictureOutdated(sFrame)) {
+    const bool bListsRedrawn = ListsPictureOutdated(sFrame);
+    if (bListsRedrawn) {
         DrawListsPicture(sFrame);
     } else {
         SetUpPlotFrame(*pGL, sFrame);
         pRenderer->SetStateAfterLists();
     }
     CopyListsPicture();
-    cStepPainter.PaintPath(*pGL, cPlot, sFrame, sStepPicture);
+    cStepPainter.PaintPath(*context(), *pGL, cPlot, sFrame, sStepPicture, *pListsPicture,
+                           bListsRedrawn, defaultFramebufferObject());
     PaintHighlight();
     cStepPainter.PaintToolMarker(*pGL, cPlot, sStepPicture);
     pGL->glFlush();

@@ -13,11 +13,6 @@ TStepControls::TStepControls(QMainWindow& cWindow, TPlotViewWidget& cPlotView)
       pPanel(new TMachineStatePanel(cStepper, &cWindow)) {
     cWindow.addToolBar(Qt::BottomToolBarArea, pBar);
     cWindow.addDockWidget(Qt::RightDockWidgetArea, pPanel);
-    // Wide enough for a position with its machine coordinate, where the window allows it.
-    cWindow.resizeDocks({pPanel},
-                        {pPanel->fontMetrics().horizontalAdvance(
-                            QStringLiteral("Diameter compensation  -100.000  (machine -100.000)"))},
-                        Qt::Horizontal);
     connect(&cStepper, &TProgramStepper::LineChanged, this, [this](int iLine) {
         ShowStep();
         if (iLine > 0 && !bNewProgram)
@@ -48,6 +43,12 @@ void TStepControls::SetProgram(std::optional<SSteppedProgram> sProgram,
     if (!std::exchange(bShown, true)) {
         pBar->show();
         pPanel->show();
+        auto& cWindow = static_cast<QMainWindow&>(*parent());
+        // Wide enough for a position with its machine coordinate, where the window allows it.
+        cWindow.resizeDocks({pPanel},
+                            {pPanel->fontMetrics().horizontalAdvance(QStringLiteral(
+                                "Diameter compensation  -100.000  (machine -100.000)"))},
+                            Qt::Horizontal);
     }
     // The caret stays where the student left it until the position is moved.
     bNewProgram = true;

@@ -2,6 +2,8 @@
 
 #include "plot/gl_entity_decoder.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -16,9 +18,9 @@ constexpr double kConePixels = 28; // height of the tool marker
 constexpr double kConeSlope = 0.4; // base radius over height
 constexpr int kConeSides = 16;
 constexpr int kMarkerRadius = 5; // pixels of a finding marker
-// Lists added one step at a time are joined again into one past this many, so drawing stays a
-// few calls however long the play.
-constexpr int kMaxPathLists = 64;
+// Lists added one step at a time are joined again into one past this many, so that a picture
+// drawn anew (another view) takes few calls however long the play was.
+constexpr int kMaxPathLists = 4096;
 
 } // namespace
 
@@ -45,45 +47,60 @@ void TStepPainter::Discard() {
         pPath->DeleteLists();
     pPath.reset();
     iPathEnd = 0;
+    iDrawnLists = 0;
+    pPicture.reset();
 }
 
-void TStepPainter::CompilePath(QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot, std::int64_t iEnd) {
+int TStepPainter::CompilePath(QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot, std::int64_t iEnd) {
     const std::span<const std::uint8_t> cBytes(cPlot.GLEntities().Bytes());
     iEnd = std::min<std::int64_t>(iEnd, static_cast<std::int64_t>(cBytes.size()));
-    // Going back, or a plot drawn anew: compiled again from the start, as one list.
+    // Going back: compiled again from the start, as one list.
     if (!pPath || iEnd < iPathEnd || pPath->CompiledListCount() >= kMaxPathLists) {
-        Discard();
+        if (pPath)
+            pPath->DeleteLists();
         pPath = std::make_unique<TGLRenderer>(&cGL);
+        iPathEnd = 0;
+        iDrawnLists = 0;
     }
-    if (iEnd == iPathEnd)
-        return;
-    // A copy: the replay moves the transform's last point, which the plot's callers read.
-    SViewTransform sView = cPlot.View();
-    pPath->BeginList();
-    ReplayGLEntities(cBytes.subspan(static_cast<std::size_t>(iPathEnd),
-                                    static_cast<std::size_t>(iEnd - iPathEnd)),
-                     *pPath, sView, sAppendReplay);
-    pPath->EndList();
-    iPathEnd = iEnd;
+    if (iEnd > iPathEnd) {
+        // A copy: the replay moves the transform's last point, which the plot's callers read.
+        SViewTransform sView = cPlot.View();
+        pPath->BeginList();
+        ReplayGLEntities(cBytes.subspan(static_cast<std::size_t>(iPathEnd),
+                                        static_cast<std::size_t>(iEnd - iPathEnd)),
+                         *pPath, sView, sAppendReplay);
+        pPath->EndList();
+        iPathEnd = iEnd;
+    }
+    return iDrawnLists;
 }
 
-void TStepPainter::PaintPath(QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot, const SPlotFrame& sFrame,
-                             const SStepPicture& sPicture) {
-    if (sPicture.iUpToLine <= 0)
-        return;
-    if (sPicture.eRest == EPathRest::Hidden) {
-        cGL.glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-        // A white veil over the picture of the whole path, in the plot area.
+void TStepPainter::BeginPicture(QOpenGLContext& cContext, QOpenGLFunctions_2_1& cGL,
+                                const SPlotFrame& sFrame, EPathRest eRest,
+                                const QOpenGLFramebufferObject& cListsPicture) {
+    const QSize cSize = cListsPicture.size();
+    if (!pPicture || pPicture->size() != cSize)
+        pPicture = std::make_unique<QOpenGLFramebufferObject>(
+            cSize, QOpenGLFramebufferObject::CombinedDepthStencil);
+    pPicture->bind();
+    SetUpPlotFrame(cGL, sFrame);
+    cGL.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (eRest == EPathRest::Faint) {
+        QOpenGLExtraFunctions& cExtra = *cContext.extraFunctions();
+        cExtra.glBindFramebuffer(GL_READ_FRAMEBUFFER, cListsPicture.handle());
+        cExtra.glBlitFramebuffer(0, 0, cSize.width(), cSize.height(), 0, 0, cSize.width(),
+                                 cSize.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        pPicture->bind();
+        // A white veil over the picture of the whole path, in the plot area; the framebuffer
+        // stays opaque, as the window composes it.
         cGL.glDisable(GL_DEPTH_TEST);
         cGL.glEnable(GL_BLEND);
         cGL.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        cGL.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         cGL.glMatrixMode(GL_PROJECTION);
         cGL.glLoadIdentity();
         cGL.glMatrixMode(GL_MODELVIEW);
         cGL.glLoadIdentity();
-        // The veil leaves the framebuffer opaque, as the window composes it.
-        cGL.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         cGL.glColor4d(1, 1, 1, 1 - kFaintShows);
         cGL.glBegin(GL_QUADS);
         cGL.glVertex2d(-1, -1);
@@ -91,15 +108,44 @@ void TStepPainter::PaintPath(QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot, const SP
         cGL.glVertex2d(1, 1);
         cGL.glVertex2d(-1, 1);
         cGL.glEnd();
-        cGL.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        SetUpPlotFrame(cGL, sFrame);
     }
-    CompilePath(cGL, cPlot,
-                PathEndAfterLine(cPlot.SourceLineMarks(),
-                                 static_cast<std::int64_t>(cPlot.GLEntities().Bytes().size()),
-                                 sPicture.iUpToLine));
+    sPictureFrame = sFrame;
+    ePictureRest = eRest;
+    iDrawnLists = 0;
+}
+
+void TStepPainter::PaintPath(QOpenGLContext& cContext, QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot,
+                             const SPlotFrame& sFrame, const SStepPicture& sPicture,
+                             const QOpenGLFramebufferObject& cListsPicture, bool bListsRedrawn,
+                             GLuint iTarget) {
+    if (sPicture.iUpToLine <= 0)
+        return;
+    const std::int64_t iEnd = PathEndAfterLine(
+        cPlot.SourceLineMarks(), static_cast<std::int64_t>(cPlot.GLEntities().Bytes().size()),
+        sPicture.iUpToLine);
+    const bool bBack = !pPath || iEnd < iPathEnd;
+    int iFirstNew = CompilePath(cGL, cPlot, iEnd);
+    if (bBack || bListsRedrawn || !pPicture || pPicture->size() != cListsPicture.size() ||
+        sPictureFrame != sFrame || ePictureRest != sPicture.eRest || iFirstNew == 0) {
+        BeginPicture(cContext, cGL, sFrame, sPicture.eRest, cListsPicture);
+        iFirstNew = 0;
+    } else {
+        pPicture->bind();
+        SetUpPlotFrame(cGL, sFrame);
+    }
+    pPath->DrawListsFrom(iFirstNew);
+    iDrawnLists = pPath->CompiledListCount();
+
+    QOpenGLExtraFunctions& cExtra = *cContext.extraFunctions();
+    const QSize cSize = pPicture->size();
+    cExtra.glBindFramebuffer(GL_READ_FRAMEBUFFER, pPicture->handle());
+    cExtra.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, iTarget);
+    cExtra.glBlitFramebuffer(0, 0, cSize.width(), cSize.height(), 0, 0, cSize.width(),
+                             cSize.height(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    cExtra.glBindFramebuffer(GL_FRAMEBUFFER, iTarget);
     SetUpPlotFrame(cGL, sFrame);
-    cGL.glClear(GL_DEPTH_BUFFER_BIT);
-    pPath->DrawLists();
+    pPath->SetStateAfterLists();
 }
 
 void TStepPainter::PaintToolMarker(QOpenGLFunctions_2_1& cGL, const TGLPlot& cPlot,

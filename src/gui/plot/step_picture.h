@@ -7,8 +7,10 @@
 #include "plot/gl_plot.h"
 #include "step/finding_markers.h"
 
+#include <QOpenGLFramebufferObject>
 #include <QPoint>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,26 +30,38 @@ struct SStepPicture {
 std::int64_t PathEndAfterLine(const std::vector<SSourceLineMark>& cMarks, std::int64_t iListSize,
                               int iLine);
 
-// The GL side, inside one context: the path up to the line is compiled into buffers of its own,
-// growing as the line moves on, so that playing forwards decodes each record once.
+// The GL side, inside one context: the path up to the line is compiled into buffers of its own
+// and drawn into a picture of its own over the faded (or no) picture of the lists, both growing
+// as the line moves on, so that playing forwards decodes and draws each record once.
 class TStepPainter {
 public:
-    // Between the picture of the lists and what is drawn on top: the rest faded or cleared
-    // away, then the path up to the line in its own colours.
-    void PaintPath(QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot, const SPlotFrame& sFrame,
-                   const SStepPicture& sPicture);
+    // In place of the picture of the lists in the framebuffer iTarget: that picture with the
+    // rest faded or cleared away, and the path up to the line in its own colours over it. The
+    // frame is set up again afterwards, for what is drawn on top. bListsRedrawn: the picture of
+    // the lists is new since the last frame.
+    void PaintPath(QOpenGLContext& cContext, QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot,
+                   const SPlotFrame& sFrame, const SStepPicture& sPicture,
+                   const QOpenGLFramebufferObject& cListsPicture, bool bListsRedrawn,
+                   GLuint iTarget);
     // The cone on the tool tip, over everything, its height in pixels fixed.
     void PaintToolMarker(QOpenGLFunctions_2_1& cGL, const TGLPlot& cPlot,
                          const SStepPicture& sPicture);
-    // The buffers go with the context (or the plot) they belong to.
+    // The buffers and the picture go with the context (or the plot) they belong to.
     void Discard();
 
 private:
-    // Brings pPath to the records [0, iEnd).
-    void CompilePath(QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot, std::int64_t iEnd);
+    // Brings pPath to the records [0, iEnd); the number of its first list not drawn into the
+    // picture yet.
+    int CompilePath(QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot, std::int64_t iEnd);
+    void BeginPicture(QOpenGLContext& cContext, QOpenGLFunctions_2_1& cGL, const SPlotFrame& sFrame,
+                      EPathRest eRest, const QOpenGLFramebufferObject& cListsPicture);
 
     std::unique_ptr<TGLRenderer> pPath;
     std::int64_t iPathEnd = 0; // the records compiled into pPath
+    int iDrawnLists = 0;       // the lists of pPath in the picture
+    std::unique_ptr<QOpenGLFramebufferObject> pPicture;
+    SPlotFrame sPictureFrame;
+    EPathRest ePictureRest = EPathRest::Faint;
 };
 
 // ---- Findings over the plot ----
