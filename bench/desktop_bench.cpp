@@ -11,6 +11,10 @@
 //   check     "Check and Draw" of the editor's program with the plot, up to the plot window's
 //             first frame; then the typing again, with the plot window showing the program, and
 //             "Check and Draw" again, with the plot window open
+//   step      after "Check and Draw" (run first when "check" is not named): stepping to lines
+//             spread over the program, up to the state shown and up to the plot's frame; then
+//             playing at 1,000 lines a second from the start and from near the end, with the
+//             longest gap between turns of the event loop
 // Run it under a display, e.g.
 //   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s '-screen 0 1280x1024x24' ./desktop_bench big.nc
 #include "app/check_form.h"
@@ -19,9 +23,11 @@
 #include "app/varnet_application.h"
 #include "plot/gl_vyra.h"
 #include "plot/plot_view_widget.h"
+#include "plot/step_controls.h"
 #include "util/message_list.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
@@ -282,6 +288,77 @@ bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
     return true;
 }
 
+// ---- step ----
+
+// Runs the event loop until the plot window has shown a frame after fnAction.
+bool ProcessUntilPlotFrame(TMainForm& cForm, const std::function<void()>& fnAction) {
+    bool bFrame = false;
+    const QMetaObject::Connection cFrames = QObject::connect(
+        cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { bFrame = true; });
+    fnAction();
+    const bool bShown = ProcessUntil([&] { return bFrame; });
+    QObject::disconnect(cFrames);
+    return bShown;
+}
+
+// Playing at 1,000 lines a second for iSeconds from iFromLine on.
+bool TimePlaying(TMainForm& cForm, int iFromLine, int iSeconds, const std::string& sWhat) {
+    TStepControls& cSteps = *cForm.GLVyra()->StepControls();
+    TProgramStepper& cStepper = cSteps.Stepper();
+    if (!ProcessUntilPlotFrame(cForm, [&] { cStepper.GoToLine(iFromLine); }))
+        return false;
+    // A frame asked for before may have come first: the loop runs until the picture of the
+    // line is drawn too.
+    QElapsedTimer cSettle;
+    cSettle.start();
+    ProcessUntil([&] { return cSettle.elapsed() > 3000; });
+    auto* pSpeed = cForm.GLVyra()->findChild<QComboBox*>(QStringLiteral("cbxLinesPerSecond"));
+    pSpeed->setCurrentIndex(pSpeed->findData(1000));
+    int iFrames = 0;
+    const QMetaObject::Connection cFrames = QObject::connect(
+        cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { ++iFrames; });
+    const THeartbeat cHeartbeat;
+    QElapsedTimer cTimer;
+    cTimer.start();
+    cStepper.Play();
+    ProcessUntil([&] { return cTimer.elapsed() >= iSeconds * 1000 || !cStepper.Playing(); });
+    const double dMs = MsSince(cTimer);
+    const int iPlayed = cStepper.Line() - iFromLine;
+    cStepper.Pause();
+    QObject::disconnect(cFrames);
+    std::printf("%s: %d lines in %.1f s (%.0f lines/s), %d frames\n", sWhat.c_str(), iPlayed,
+                dMs / 1000, iPlayed / (dMs / 1000), iFrames);
+    Report(sWhat + ": longest gap in the event loop", cHeartbeat.LongestMs());
+    return iPlayed > 0;
+}
+
+bool TimeStepping(TMainForm& cForm) {
+    TProgramStepper& cStepper = cForm.GLVyra()->StepControls()->Stepper();
+    if (!cStepper.HasProgram())
+        return false;
+    const int iLast = cStepper.LastLine();
+    double dStateMs = 0;
+    double dFrameMs = 0;
+    // Back and forth over the program, as a student jumps about.
+    for (const double dAt : {0.5, 0.1, 0.9, 0.3, 0.7, 0.2, 0.99, 0.01}) {
+        const int iLine = static_cast<int>(dAt * iLast);
+        QElapsedTimer cTimer;
+        cTimer.start();
+        double dState = 0;
+        if (!ProcessUntilPlotFrame(cForm, [&] {
+                cStepper.GoToLine(iLine);
+                dState = MsSince(cTimer);
+            }))
+            return false;
+        dStateMs = std::max(dStateMs, dState);
+        dFrameMs = std::max(dFrameMs, MsSince(cTimer));
+    }
+    Report("step to a line: state shown (longest of 8)", dStateMs);
+    Report("step to a line: plot's frame shown (longest of 8)", dFrameMs);
+    return TimePlaying(cForm, cStepper.FirstLine(), 5, "play from the start") &&
+           TimePlaying(cForm, iLast - 6000, 5, "play near the end");
+}
+
 bool Wanted(const QStringList& cParts, const char* pPart) {
     return cParts.isEmpty() || cParts.contains(QLatin1String(pPart));
 }
@@ -292,7 +369,7 @@ int main(int argc, char** argv) {
     TVarnetApplication cApp(argc, argv);
     QStringList cParts = QCoreApplication::arguments().mid(1);
     if (cParts.isEmpty()) {
-        std::fputs("usage: desktop_bench FILE [messages|typing|check...]\n", stderr);
+        std::fputs("usage: desktop_bench FILE [messages|typing|check|step...]\n", stderr);
         return 2;
     }
     const QString sPath = cParts.takeFirst();
@@ -312,7 +389,10 @@ int main(int argc, char** argv) {
         (!Wanted(cParts, "typing") || TimeTyping(cEditor, "(plot hidden)")) &&
         (!Wanted(cParts, "check") ||
          (TimeCheckAndDraw(cForm, "check and draw") && TimeTyping(cEditor, "(plot shown)") &&
-          TimeCheckAndDraw(cForm, "check and draw again")));
+          TimeCheckAndDraw(cForm, "check and draw again"))) &&
+        (!Wanted(cParts, "step") ||
+         ((Wanted(cParts, "check") || TimeCheckAndDraw(cForm, "check and draw")) &&
+          TimeStepping(cForm)));
     if (!bDone) {
         std::fputs("a step did not finish\n", stderr);
         return 1;

@@ -105,7 +105,7 @@ TEST_F(MainFormTest, EditMenuHasTheStandardCommandsAndKeys) {
             EXPECT_TRUE(pAction->shortcuts().contains(QKeySequence(QString::fromLatin1(pKey))))
                 << sCase.pCaption << " " << pKey;
     }
-    EXPECT_FALSE(fnAction("&Transformation...")->isEnabled());
+    EXPECT_TRUE(fnAction("&Transformation...")->isEnabled());
 
     cForm.Editor()->insertPlainText("G00 X1");
     cForm.Editor()->undo();

@@ -106,6 +106,10 @@ void TNCCheckF1::CreateControls() {
         NewCheckBox("Check for dangerous G00's", "chkbxCheckRapidDangerous", true);
     chkbxReportFile = NewCheckBox("Create report file", "chkbxReportFile", false);
     chkbcDXFOut = NewCheckBox("Write to DXF file", "chkbcDXFOut", false);
+    // Off unless asked for, so that a check gives the messages it always gave.
+    chkbxCheckRapidStock = NewCheckBox("Check rapids against stock", "chkbxCheckRapidStock", false);
+    chkbxCheckRapidStock->setToolTip(
+        QStringLiteral("Every G00 whose path enters the stock block of Stock Edit is a warning"));
     QGroupBox* grpInputFormat =
         CreateControllerGroup(QStringLiteral("Input Format"), QStringLiteral("rgrpInputFormat"),
                               rgrpInputFormat, kMeldas);
@@ -135,7 +139,8 @@ void TNCCheckF1::CreateControls() {
     pOptions->addWidget(chkbxCheckRapidDangerous, 0, 1);
     pOptions->addWidget(chkbxReportFile, 1, 1);
     pOptions->addWidget(chkbcDXFOut, 2, 1);
-    pOptions->setRowStretch(3, 1); // the boxes stay together at the top
+    pOptions->addWidget(chkbxCheckRapidStock, 3, 1);
+    pOptions->setRowStretch(4, 1); // the boxes stay together at the top
     auto* pButtons = new QVBoxLayout;
     pButtons->addWidget(btnStart);
     pButtons->addWidget(btnExit);
@@ -204,6 +209,7 @@ void TNCCheckF1::EnableCheckBoxes(bool bEnabled) {
     chkbxPlot->setEnabled(bEnabled);
     chkbxLables->setEnabled(bEnabled);
     chkbxCheckRapidDangerous->setEnabled(bEnabled);
+    chkbxCheckRapidStock->setEnabled(bEnabled);
 }
 
 void TNCCheckF1::SetStartButton(const QString& sCaption) {
@@ -348,6 +354,8 @@ SCheckOptions TNCCheckF1::OptionsFromControls(const std::string& sConvertedFile)
     sOptions.bReportFile = chkbxReportFile->isChecked();
     sOptions.bDXFFile = chkbcDXFOut->isChecked();
     sOptions.sBAxis = pBAxis->Settings();
+    if (chkbxCheckRapidStock->isEnabled() && chkbxCheckRapidStock->isChecked())
+        sOptions.sRapidStock = pStock->Stock();
     if (eMode == ECheckMode::Convert)
         ApplyConvertMode(sOptions);
     return sOptions;
@@ -373,17 +381,30 @@ std::optional<std::string> TNCCheckF1::Run(const SCheckOptions& sOptions) {
     lblStatus->setText(BusyText(eMode));
     const QDateTime cStarted = QDateTime::currentDateTime();
     std::optional<std::string> sFailure;
+    sStepped.reset();
     try {
-        PrepareLineSource();
+        const QByteArray cText = PrepareLineSource();
         pMessageList->Clear();
         pMessageList->SetProgramUtf8(ProgramIsUtf8());
         btnStart->setEnabled(false);
-        CheckProgram(*pEngine, *pLineSource, sOptions);
+        SCheckOptions sRunOptions = sOptions;
+        // A drawn program of the editor can be stepped through: the steps are recorded as the
+        // check goes.
+        if (sOptions.bPlot && eSourceKind == ECheckSource::Editor) {
+            sStepped =
+                SSteppedProgram{std::make_shared<TProgramSteps>(
+                                    cText.toStdString(), pOutputItems->checkedId(), sOptions),
+                                cText.toStdString(), sOptions.iInputType, sOptions.sBAxis};
+            sRunOptions.pLineObserver = sStepped->pSteps.get();
+        }
+        CheckProgram(*pEngine, *pLineSource, sRunOptions);
     } catch (const std::exception& cError) {
         sFailure = cError.what();
     } catch (...) {
         sFailure = "Unknown error";
     }
+    if (sFailure)
+        sStepped.reset();
     bPlotShowsEditor = sOptions.bPlot && eSourceKind == ECheckSource::Editor;
     EndRun(std::move(pEngine), sOptions.bPlot);
     if (!sFailure)
@@ -413,15 +434,16 @@ void TNCCheckF1::TellWrittenFiles(const SCheckOptions& sOptions, const std::stri
 
 // The check rewinds its source, so a file needs nothing here; the editor's text is copied anew
 // at every run, as the student may have changed it since the last one.
-void TNCCheckF1::PrepareLineSource() {
+QByteArray TNCCheckF1::PrepareLineSource() {
     if (eSourceKind == ECheckSource::File)
-        return;
+        return {};
     pMemoryStream->Clear();
     const QByteArray cText = pEditor->SaveText();
     pMemoryStream->WriteBuffer(cText.constData(), cText.size());
     pLineSource.reset();
     bool bOpened = true; // a memory stream is always open
     pLineSource = std::make_unique<TSequStream>(*pMemoryStream, sSourceName, bOpened);
+    return cText;
 }
 
 // As the editor reads the program: its own text as it was loaded, a file as it would be opened.
@@ -470,4 +492,12 @@ void TNCCheckF1::SelectMessageLine(const QModelIndex& cIndex) {
         pEditor->SelectLine(sTag->iLine);
     else if (eSourceKind == ECheckSource::File)
         Q_EMIT FileLineWanted(ToQString(sSourceName), sTag->iLine);
+}
+
+void TNCCheckF1::SelectMessage(int iMessage) {
+    const QModelIndex cIndex = pMessageList->index(iMessage);
+    if (!cIndex.isValid())
+        return;
+    lbxErrorList->setCurrentIndex(cIndex);
+    lbxErrorList->scrollTo(cIndex, QAbstractItemView::PositionAtCenter);
 }

@@ -5,12 +5,14 @@
 // while a run is in progress, so the program being read is never released under the run.
 #pragma once
 
+#include "plot/program_stepper.h"
 #include "util/platform.h"
 
 #include <QWidget>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QButtonGroup;
 class QCheckBox;
@@ -77,6 +79,11 @@ public:
     // Whether the plot holds what the last run drew of the editor's text, so that editor lines
     // and plot records belong together.
     bool PlotShowsEditor() const { return bPlotShowsEditor; }
+    // The steps the last run recorded of the editor's program, for stepping through it in the
+    // plot: handed over once; none when the run drew no editor program.
+    std::optional<SSteppedProgram> TakeSteppedProgram() { return std::exchange(sStepped, {}); }
+    // Selects message iMessage of the list and scrolls it into view.
+    void SelectMessage(int iMessage);
 
 Q_SIGNALS:
     // After every run, bPlotted when it drew into the plot.
@@ -108,7 +115,8 @@ private:
     std::optional<std::string> Run(const SCheckOptions& sOptions);
     void TellWrittenFiles(const SCheckOptions& sOptions, const std::string& sDXFFile,
                           const QDateTime& cStarted);
-    void PrepareLineSource();
+    // The editor's text that the run reads; empty for a file.
+    QByteArray PrepareLineSource();
     bool ProgramIsUtf8() const;
     // The end of every run, also of one that an exception ended.
     void EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted);
@@ -129,6 +137,7 @@ private:
     bool bBusy = false;
     bool bRapidCheckChoice = true; // the dangerous-G00 tick that convert mode set aside
     bool bPlotShowsEditor = false;
+    std::optional<SSteppedProgram> sStepped;
 
     QPushButton* btnStart;
     QPushButton* btnExit;
@@ -138,6 +147,7 @@ private:
     QCheckBox* chkbxCheckRapidDangerous;
     QCheckBox* chkbxReportFile;
     QCheckBox* chkbcDXFOut;
+    QCheckBox* chkbxCheckRapidStock;
     QButtonGroup* rgrpInputFormat;
     QButtonGroup* rgrpOutputFormat;
     QGroupBox* grpOutputFormat;

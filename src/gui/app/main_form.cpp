@@ -11,9 +11,11 @@
 #include "plot/b_axis_settings_form.h"
 #include "plot/compare_files_form.h"
 #include "plot/gl_vyra.h"
+#include "plot/step_controls.h"
 #include "plot/stock_edit_form.h"
 #include "program_editor.h"
 #include "search_dialog.h"
+#include "transformation_form.h"
 #include "util/byte_stream.h"
 #include "util/file_helpers.h"
 #include "util/line_source.h"
@@ -128,8 +130,11 @@ TMainForm::TMainForm(QWidget* pParent)
     connect(pNCCheckF1, &TNCCheckF1::RunFinished, this, [this](bool bPlotted) {
         if (bPlotted)
             pGLVyra->FitAfterCheck();
+        pGLVyra->StepControls()->SetProgram(pNCCheckF1->TakeSteppedProgram(),
+                                            pNCCheckF1->GetErrorList());
         UpdatePlotHighlight();
     });
+    ConnectStepping();
     connect(pNCCheckF1, &TNCCheckF1::FilesWritten, this,
             [this](const QString& sText) { statusBar()->showMessage(sText); });
     connect(pNCCheckF1, &TNCCheckF1::FileLineWanted, this, &TMainForm::ShowFileLine);
@@ -187,7 +192,8 @@ void TMainForm::CreateActions() {
     actFind = NewAction(this, tr("&Find ..."), {}, QKeySequence::Find);
     actReplace = NewAction(this, tr("Find && &Replace ..."), {}, QKeySequence(tr("Ctrl+H")));
     actFindAgain = NewAction(this, tr("Find &Next"), {}, QKeySequence::FindNext);
-    actTransformation = PendingAction(this, tr("&Transformation..."));
+    actTransformation =
+        NewAction(this, tr("&Transformation..."), tr("Move, rotate, mirror or scale the program"));
     actCheckAndDraw = NewAction(this, tr("&Check and Draw..."));
     actCheckFile = NewAction(this, tr("Check and Draw Fi&le..."));
     actCompare = PendingAction(this, tr("C&ompare two files graphically"));
@@ -252,6 +258,7 @@ void TMainForm::CreateActions() {
             FindNextMatch(sWhat);
     });
     connect(actTemplateName, &QAction::triggered, this, &TMainForm::SetTemplateFileName);
+    connect(actTransformation, &QAction::triggered, this, &TMainForm::ShowTransformation);
     connect(actCheckAndDraw, &QAction::triggered, this, &TMainForm::CheckAndDraw);
     connect(actCheckFile, &QAction::triggered, this, &TMainForm::CheckAndDrawFile);
     connect(actConvert, &QAction::triggered, this, &TMainForm::ConvertController);
@@ -690,6 +697,31 @@ void TMainForm::AppendCAMEntityOutput(const QString& sSourceName) {
     pNCCheckF1->ShowCheckWindow();
 }
 
+void TMainForm::ShowTransformation() {
+    // The run reports into the list and draws into the plot that a running check uses.
+    if (!CheckWindowFree())
+        return;
+    if (!pTransformationForm) {
+        pTransformationForm = new TTransformationForm(this);
+        connect(pTransformationForm, &TTransformationForm::PreviewDrawn, this, [this] {
+            pGLVyra->FitAll();
+            pGLVyra->ShowPlot();
+            ShowTransformationMessages();
+        });
+    }
+    pNCCheckF1->SetErrorListMode();
+    pTransformationForm->SetProgram(RichEdit1, &pGLVyra->Plot(), pNCCheckF1->GetErrorList());
+    pTransformationForm->exec();
+    ShowTransformationMessages();
+}
+
+void TMainForm::ShowTransformationMessages() {
+    if (pNCCheckF1->GetErrorList()->Count() == 0)
+        return;
+    pNCCheckF1->SetEditorSource(sCurrentFileName, RichEdit1);
+    pNCCheckF1->ShowCheckWindow();
+}
+
 bool TMainForm::StartGeneratedProgram() {
     if (RichEdit1->LineCount() > 0) {
         if (!AskToSaveChanges())
@@ -741,6 +773,32 @@ void TMainForm::ShowFileLine(const QString& sPath, int iLine) {
     RichEdit1->SelectLine(iLine);
     activateWindow();
     RichEdit1->setFocus();
+}
+
+// The step position and the editor's caret follow each other; a findings marker selects its
+// line and its message.
+void TMainForm::ConnectStepping() {
+    TStepControls* pSteps = pGLVyra->StepControls();
+    // Once the text is edited its lines are no longer those checked: the caret stops moving
+    // the step position until the next check.
+    connect(RichEdit1->document(), &QTextDocument::contentsChange, this,
+            [this](int, int iRemoved, int iAdded) {
+                if (iRemoved + iAdded > 0)
+                    bEditedSinceCheck = true;
+            });
+    connect(pNCCheckF1, &TNCCheckF1::RunFinished, this, [this] { bEditedSinceCheck = false; });
+    connect(RichEdit1, &QPlainTextEdit::cursorPositionChanged, pSteps, [this, pSteps] {
+        if (pNCCheckF1->PlotShowsEditor() && !bEditedSinceCheck)
+            pSteps->StepToLine(RichEdit1->CaretLine());
+    });
+    connect(pSteps, &TStepControls::LineStepped, this, [this](int iLine) {
+        if (RichEdit1->CaretLine() != iLine)
+            RichEdit1->SelectLine(iLine);
+    });
+    connect(pSteps, &TStepControls::FindingChosen, this, [this](int iLine, int iMessage) {
+        RichEdit1->SelectLine(iLine);
+        pNCCheckF1->SelectMessage(iMessage);
+    });
 }
 
 void TMainForm::UpdatePlotHighlight() {

@@ -24,6 +24,7 @@ class TProgramEditor;
 class TSearchDialog;
 class TSetSpeedFeedFrm;
 class TStockEditForm;
+class TTransformationForm;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -62,6 +63,8 @@ public:
     void EntityManager();
     // "C&ompare two files graphically": the check window lists the comparison's messages.
     void CompareTwoFiles();
+    // "&Transformation...": the dialog that moves, turns, mirrors and scales the program.
+    void ShowTransformation();
 
     // Searching: forward, case-sensitive, without wrapping; a beep when nothing is found.
     bool FindNextMatch(const QString& sWhat);
@@ -110,6 +113,9 @@ private:
     // Hands the editor's program to the check window in the mode fnSetMode sets, and shows it.
     void CheckEditorProgram(void (TNCCheckF1::*fnSetMode)());
     void UpdatePlotHighlight();
+    void ConnectStepping();
+    // The run's messages in the check window, with the editor as its source.
+    void ShowTransformationMessages();
     // The frame of every generator command: a fresh stream for its code, the check window's
     // list for its messages, and the kept engine (made on first use) writing into the stream;
     // without bEngine (the entity manager makes its own) the engine is left alone.
@@ -132,6 +138,7 @@ private:
     TBAxisSettingsFrm* pBAxisSettingsFrm;
     TGenHeaderFrm* pGenHeaderFrm;
     TSetSpeedFeedFrm* pSetSpeedFeedFrm;
+    TTransformationForm* pTransformationForm = nullptr; // made when first asked for
     // The generators' engine, kept from one generator command to the next, and the stream of
     // the command running.
     std::unique_ptr<TACheckAndOutput> NCOutput;
@@ -141,6 +148,7 @@ private:
     QString sCurrentFileName;
     QString sTemplateFileName;
     int iPlotHighlightLine = 0;
+    bool bEditedSinceCheck = false; // the editor's lines are no longer the stepped program's
     bool bPlaced = false;
     bool bFramePlaced = false;
     bool bCheckWindowPlaced = false;

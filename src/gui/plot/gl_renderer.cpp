@@ -181,15 +181,16 @@ void TGLRenderer::EndList() {
     cList.cCounts.shrink_to_fit();
 }
 
-void TGLRenderer::DrawLists() {
+void TGLRenderer::DrawListsFrom(int iFirst) {
     if (cLists.empty())
         return;
     pGL->glEnableClientState(GL_VERTEX_ARRAY);
     pGL->glEnableClientState(GL_COLOR_ARRAY);
     std::size_t iBoundChunk = cChunkBuffers.size();
-    for (const SList& cList : cLists)
-        for (const SStep& sStep : cList.cSteps)
-            Play(cList, sStep, iBoundChunk);
+    for (std::size_t i = 0; i < cLists.size(); ++i)
+        for (const SStep& sStep : cLists[i].cSteps)
+            if (static_cast<int>(i) >= iFirst || !std::holds_alternative<SDraw>(sStep))
+                Play(cLists[i], sStep, iBoundChunk);
     pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
     pGL->glDisableClientState(GL_COLOR_ARRAY);
     pGL->glDisableClientState(GL_VERTEX_ARRAY);

@@ -75,7 +75,10 @@ public:
     void BeginList();
     void EndList();
     // The lists in order, each from the state the one before left.
-    void DrawLists();
+    void DrawLists() { DrawListsFrom(0); }
+    // The lists from iFirst on, from the state the lists before it leave: what was added
+    // since a picture of the lists before it was drawn.
+    void DrawListsFrom(int iFirst);
     // The state the lists leave, without drawing them: for drawing on top of a kept picture of
     // them as on top of the lists just drawn.
     void SetStateAfterLists();

@@ -5,6 +5,7 @@
 #include "plot_commands.h"
 #include "plot_mouse_control.h"
 #include "plot_view_widget.h"
+#include "step_controls.h"
 #include "util/platform.h"
 
 #include <QAction>
@@ -65,6 +66,7 @@ TGLVyra::TGLVyra(QWidget* pParent) : QMainWindow(pParent, Qt::Window) {
     cPlot.SetHost(this);
     pPlotView = new TPlotViewWidget(cPlot, this);
     pMouseControl = new TPlotMouseControl(cPlot, *pPlotView);
+    pStepControls = new TStepControls(*this, *pPlotView);
     pAboutFrm = new TGLVyraAboutFrm(this);
 
     auto* pClient = new QWidget;
@@ -250,6 +252,8 @@ void TGLVyra::ShowPlot() {
 }
 
 void TGLVyra::ResetContext() {
+    // The plot is drawn anew: the program stepped through no longer is the one shown.
+    pStepControls->ClearProgram();
     pPlotView->DiscardDisplayLists();
 }
 

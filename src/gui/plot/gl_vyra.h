@@ -20,6 +20,7 @@ class TGLVyraAboutFrm;
 class TPlotCommands;
 class TPlotMouseControl;
 class TPlotViewWidget;
+class TStepControls;
 
 class TGLVyra : public QMainWindow, public TPlotHost {
     Q_OBJECT
@@ -65,6 +66,8 @@ public Q_SLOTS:
 public:
     TPlotViewWidget* PlotView() const { return pPlotView; }
     TPlotMouseControl* MouseControl() const { return pMouseControl; }
+    // Stepping through the checked program: the step bar and the machine-state panel.
+    TStepControls* StepControls() const { return pStepControls; }
 
     // The page rectangles of the two page commands, in mm.
     static constexpr SRect sPageA4{0, 0, 257, 170};
@@ -86,6 +89,7 @@ private:
     TGLPlot cPlot;
     TPlotViewWidget* pPlotView;
     TPlotMouseControl* pMouseControl;
+    TStepControls* pStepControls;
     TGLVyraAboutFrm* pAboutFrm;
     bool bCheckFitted = false;       // a check's drawing has been fitted once
     bool bViewChangedByUser = false; // since the last check

@@ -104,6 +104,7 @@ void TPlotViewWidget::DiscardDisplayLists() {
     if (pRenderer && isValid()) {
         makeCurrent();
         pRenderer->DeleteLists();
+        cStepPainter.Discard();
         doneCurrent();
         bListsChanged = true;
     }
@@ -239,6 +240,7 @@ void TPlotViewWidget::ReleaseContext() {
         return;
     makeCurrent();
     pRenderer->DeleteLists();
+    cStepPainter.Discard();
     pListsPicture.reset();
     doneCurrent();
     pRenderer.reset();
@@ -282,14 +284,18 @@ void TPlotViewWidget::GLRedraw() {
     bListsChanged = bListsChanged || pRenderer->CompiledListCount() != iCompiled;
     const SPlotFrame sFrame =
         MakePlotFrame(cPlot.View(), cPlot.DepthFactor(), FramebufferSize().height());
-    if (ListsPictureOutdated(sFrame)) {
+    const bool bListsRedrawn = ListsPictureOutdated(sFrame);
+    if (bListsRedrawn) {
         DrawListsPicture(sFrame);
     } else {
         SetUpPlotFrame(*pGL, sFrame);
         pRenderer->SetStateAfterLists();
     }
     CopyListsPicture();
+    cStepPainter.PaintPath(*context(), *pGL, cPlot, sFrame, sStepPicture, *pListsPicture,
+                           bListsRedrawn, defaultFramebufferObject());
     PaintHighlight();
+    cStepPainter.PaintToolMarker(*pGL, cPlot, sStepPicture);
     pGL->glFlush();
     PaintOverlay();
 }
@@ -337,4 +343,5 @@ void TPlotViewWidget::PaintOverlay() {
     TPlotTextPainter cTextPainter(cPainter, sView);
     for (const STextEntity& sText : cTexts)
         cTextPainter.Paint(sText);
+    PaintFindingMarkers(cPainter, sView, sStepPicture.cFindings);
 }

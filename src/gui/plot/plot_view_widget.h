@@ -8,6 +8,7 @@
 #include "gl_renderer.h"
 #include "plot/gl_plot.h"
 #include "plot_overlay.h"
+#include "step_picture.h"
 
 #include <QOpenGLWidget>
 #include <cstddef>
@@ -23,6 +24,8 @@ class TPlotViewWidget : public QOpenGLWidget {
 public:
     TPlotViewWidget(TGLPlot& cPlotToShow, QWidget* pParent);
     ~TPlotViewWidget() override;
+
+    const TGLPlot& Plot() const { return cPlot; }
 
     // ---- When a paint draws ----
 
@@ -52,6 +55,12 @@ public:
     // one colour, at the next paint that draws; 0 highlights nothing.
     void SetHighlightLine(int iLine);
     int HighlightLine() const { return iHighlightLine; }
+
+    // ---- Stepping through the program ----
+
+    // Drawn from the next paint that draws.
+    void SetStepPicture(SStepPicture sPicture) { sStepPicture = std::move(sPicture); }
+    const SStepPicture& StepPicture() const { return sStepPicture; }
 
     // ---- Plot area ----
 
@@ -110,6 +119,8 @@ private:
         std::int64_t iEnd = -1;
     };
     int iHighlightLine = 0;
+    SStepPicture sStepPicture;
+    TStepPainter cStepPainter;
     // Kept between paints, so a frame looks only at marks that are new since the last one.
     std::vector<SByteRange> cHighlightRanges;
     std::size_t iMarksScanned = 0;
