@@ -14,6 +14,8 @@ packages=(
   imagemagick x11-utils
   hershey-fonts-data python3-ezdxf
   emf2svg poppler-utils
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
+  libxml2-utils man-db librsvg2-bin
 )
 
 missing=()

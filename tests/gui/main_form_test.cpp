@@ -331,6 +331,18 @@ TEST_F(MainFormTest, HelpPageIsFoundInTheCurrentFolder) {
     QDir::setCurrent(sOld);
 }
 
+// An installed program finds the page in the data folder beside its bin folder.
+TEST_F(MainFormTest, HelpPageIsFoundInTheInstalledDataFolder) {
+    const QString sOld = QDir::currentPath();
+    QDir::setCurrent(cDir.path());
+    ASSERT_TRUE(QDir(cDir.path()).mkpath("usr/bin") &&
+                QDir(cDir.path()).mkpath("usr/share/varnet"));
+    EXPECT_EQ(FindHelpPage(Path("usr/bin")), QString());
+    WriteFile(Path("usr/share/varnet/VarnetHelp.htm"), "<html></html>");
+    EXPECT_EQ(FindHelpPage(Path("usr/bin")), Path("usr/share/varnet/VarnetHelp.htm"));
+    QDir::setCurrent(sOld);
+}
+
 // Under Xvfb no browser takes the page: the viewer of our own shows it, and says so.
 TEST_F(MainFormTest, HelpWithoutABrowserShowsTheOwnViewer) {
     const QString sOld = QDir::currentPath();

@@ -84,14 +84,19 @@ QAction* PendingAction(QObject* pOwner, const QString& sCaption) {
 
 } // namespace
 
-QString FindHelpPage() {
+QString FindHelpPage(const QString& sProgramFolder) {
     const QString sName = QStringLiteral("VarnetHelp.htm");
-    for (const QString& sFolder : {QDir::currentPath(), QCoreApplication::applicationDirPath()}) {
-        const QString sPath = QDir(sFolder).filePath(sName);
+    const QString sInstalled = QDir(sProgramFolder).filePath(QStringLiteral(VARNET_HELP_FOLDER));
+    for (const QString& sFolder : {QDir::currentPath(), sProgramFolder, sInstalled}) {
+        const QString sPath = QDir::cleanPath(QDir(sFolder).filePath(sName));
         if (QFileInfo::exists(sPath))
             return sPath;
     }
     return {};
+}
+
+QString FindHelpPage() {
+    return FindHelpPage(QCoreApplication::applicationDirPath());
 }
 
 TMainForm::TMainForm(QWidget* pParent)
@@ -542,8 +547,8 @@ void TMainForm::SetTemplateFileName() {
 void TMainForm::ShowHelp() {
     const QString sPage = FindHelpPage();
     if (sPage.isEmpty()) {
-        ShowErrorBox("The help page VarnetHelp.htm was not found in the current folder or beside "
-                     "the program.");
+        ShowErrorBox("The help page VarnetHelp.htm was not found in the current folder, beside "
+                     "the program or in its installed data folder.");
         return;
     }
     OpenWithDesktop(sPage);
