@@ -23,9 +23,11 @@ endif()
 # Names the manual pages and the metainfo add for varnet-gen when it is built.
 set(VARNET_GEN_SEE_ALSO "")
 set(VARNET_GEN_BINARY "")
+set(sGenDescription "")
 if(TARGET varnet-gen)
   set(VARNET_GEN_SEE_ALSO ",\n.BR varnet\\-gen (1)")
   set(VARNET_GEN_BINARY "\n    <binary>varnet-gen</binary>")
+  set(sGenDescription "\nvarnet-gen turns entity lists into programs on the console.")
 endif()
 
 # Manual pages, compressed as Debian ships them.
@@ -78,7 +80,7 @@ number and the tool path is drawn in a 3D plot. It converts programs between
 the dialects, exports DXF drawings and machining reports, and generates
 program headers and footers.
 
-varnet-check runs the same check on the console, for batches and editors.")
+varnet-check runs the same check on the console, for batches and editors.${sGenDescription}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VARNET_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
