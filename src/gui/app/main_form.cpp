@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -80,6 +81,13 @@ QAction* PendingAction(QObject* pOwner, const QString& sCaption) {
     QAction* pAction = NewAction(pOwner, sCaption);
     pAction->setEnabled(false);
     return pAction;
+}
+
+// The desktop theme's icon of that name, so the tool bar looks like the desktop's other programs;
+// ours where the theme has none.
+QIcon ThemeIcon(const char* pName) {
+    const QString sName = QString::fromLatin1(pName);
+    return QIcon::fromTheme(sName, QIcon(QStringLiteral(":/icons/%1.svg").arg(sName)));
 }
 
 } // namespace
@@ -213,8 +221,6 @@ void TMainForm::CreateActions() {
     actAbout = NewAction(this, tr("&About..."), tr("Show program information"));
 
     actNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    actOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    actSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     auto* pStockGroup = new QActionGroup(this);
     auto* pTemplateGroup = new QActionGroup(this);
@@ -324,12 +330,16 @@ void TMainForm::CreateSpeedBar() {
     const struct {
         QAction* pAction;
         const char* pName;
-    } aButtons[] = {{actOpen, "OpenButton"},  {actSave, "SaveButton"}, {actPrint, "PrintButton"},
-                    {actUndo, "UndoButton"},  {actCut, "CutButton"},   {actCopy, "CopyButton"},
-                    {actPaste, "PasteButton"}};
+        const char* pIcon; // the icon's name in the desktop's theme and among our own
+    } aButtons[] = {
+        {actOpen, "OpenButton", "document-open"},    {actSave, "SaveButton", "document-save"},
+        {actPrint, "PrintButton", "document-print"}, {actUndo, "UndoButton", "edit-undo"},
+        {actCut, "CutButton", "edit-cut"},           {actCopy, "CopyButton", "edit-copy"},
+        {actPaste, "PasteButton", "edit-paste"}};
     for (const auto& sButton : aButtons) {
         if (sButton.pAction == actUndo || sButton.pAction == actCut)
             pSpeedBar->addSeparator();
+        sButton.pAction->setIcon(ThemeIcon(sButton.pIcon));
         pSpeedBar->addAction(sButton.pAction);
         pSpeedBar->widgetForAction(sButton.pAction)
             ->setObjectName(QString::fromLatin1(sButton.pName));
