@@ -346,6 +346,19 @@ TEST_F(MainFormTest, HelpPageIsFoundInTheInstalledDataFolder) {
     QDir::setCurrent(sOld);
 }
 
+namespace {
+
+int DrawnPixels(const QIcon& cIcon, int iSize) {
+    const QImage cImage = cIcon.pixmap(iSize, iSize).toImage();
+    int iDrawn = 0;
+    for (int iY = 0; iY < cImage.height(); ++iY)
+        for (int iX = 0; iX < cImage.width(); ++iX)
+            iDrawn += qAlpha(cImage.pixel(iX, iY)) > 0;
+    return iDrawn;
+}
+
+} // namespace
+
 // Every button of the tool bar shows an icon: the desktop theme's where it has one, else the
 // program's own, which draws as well.
 TEST_F(MainFormTest, SpeedButtonsShowTheThemeIconsOrTheirOwn) {
@@ -365,16 +378,15 @@ TEST_F(MainFormTest, SpeedButtonsShowTheThemeIconsOrTheirOwn) {
             ASSERT_NE(pTool, nullptr);
             const QIcon cIcon = pTool->icon();
             EXPECT_EQ(!cIcon.name().isEmpty(), sCase.bFromTheme) << cIcon.name().toStdString();
-            const QImage cImage = cIcon.pixmap(24, 24).toImage();
-            ASSERT_FALSE(cImage.isNull());
-            int iDrawn = 0;
-            for (int iY = 0; iY < cImage.height(); ++iY)
-                for (int iX = 0; iX < cImage.width(); ++iX)
-                    iDrawn += qAlpha(cImage.pixel(iX, iY)) > 0;
-            EXPECT_GT(iDrawn, 40) << "the icon draws nothing";
+            EXPECT_GT(DrawnPixels(cIcon, 24), 40) << "the icon draws nothing";
         }
     }
     QIcon::setThemeName(sOldTheme);
+}
+
+// The program's icon is built in, for windows of a program that is not installed.
+TEST(ProgramIconTest, IsBuiltIn) {
+    EXPECT_GT(DrawnPixels(QIcon(QStringLiteral(":/icons/org.varnet.Varnet.svg")), 48), 1000);
 }
 
 // Under Xvfb no browser takes the page: the viewer of our own shows it, and says so.

@@ -6,8 +6,6 @@
 
 int main(int argc, char** argv) {
     TVarnetApplication cApp(argc, argv);
-    // Desktops match the windows to the installed desktop entry (data/) by this name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.varnet.Varnet"));
 
     QCommandLineParser cParser;
     cParser.setApplicationDescription(
