@@ -10,7 +10,9 @@ ASAN := build/asan
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
-XVFB := xvfb-run -a -s '-screen 0 1280x1024x24'
+# -noreset: by default the server resets when its last client leaves, and a widget test that
+# connects during the reset fails to start.
+XVFB := xvfb-run -a -s '-screen 0 1280x1024x24 -noreset'
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 
 .PHONY: all setup build run test bench fuzz package format clean
