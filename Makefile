@@ -2,16 +2,20 @@
 # make test  installs what is missing, builds and runs every test
 # make bench builds (Release), installs the peers when missing and prints the speed table
 # make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 60)
+# make package builds (Release) the Debian package build/release/varnet_VERSION_ARCH.deb and
+#            checks it (lintian, an install into an empty root, removal)
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 ASAN := build/asan
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 10
-XVFB := xvfb-run -a -s '-screen 0 1280x1024x24'
+# -noreset: by default the server resets when its last client leaves, and a widget test that
+# connects during the reset fails to start.
+XVFB := xvfb-run -a -s '-screen 0 1280x1024x24 -noreset'
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 
-.PHONY: all setup build run test bench fuzz format clean
+.PHONY: all setup build run test bench fuzz package format clean
 
 all: build
 
@@ -63,6 +67,11 @@ bench: build
 	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/plot_redraw_bench $(BENCH_PROGRAM)
 	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/desktop_bench $(BENCH_PROGRAM)
 	$(XVFB) $(RELEASE)/bench/vector_export_bench $(BENCH_PROGRAM)
+
+package: build
+	rm -f $(RELEASE)/varnet_*.deb
+	cd $(RELEASE) && cpack -G DEB
+	scripts/check_package.sh $(RELEASE)/varnet_*.deb
 
 format:
 	clang-format -i $(FORMAT_FILES)

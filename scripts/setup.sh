@@ -5,15 +5,17 @@ set -euo pipefail
 
 packages=(
   build-essential cmake g++ make pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
   libgl1-mesa-dri libglx-mesa0 xvfb xauth
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   clang-format clang libclang-rt-14-dev
   fonts-dejavu-core fonts-liberation2
-  imagemagick x11-utils
+  imagemagick x11-utils adwaita-icon-theme
   hershey-fonts-data python3-ezdxf python3-numpy python3-scipy
   emf2svg poppler-utils
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
+  libxml2-utils man-db librsvg2-bin
 )
 
 missing=()

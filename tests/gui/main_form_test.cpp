@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <sys/stat.h>
@@ -329,6 +332,61 @@ TEST_F(MainFormTest, HelpPageIsFoundInTheCurrentFolder) {
     WriteFile(Path("VarnetHelp.htm"), "<html></html>");
     EXPECT_EQ(FindHelpPage(), QDir(cDir.path()).filePath("VarnetHelp.htm"));
     QDir::setCurrent(sOld);
+}
+
+// An installed program finds the page in the data folder beside its bin folder.
+TEST_F(MainFormTest, HelpPageIsFoundInTheInstalledDataFolder) {
+    const QString sOld = QDir::currentPath();
+    QDir::setCurrent(cDir.path());
+    ASSERT_TRUE(QDir(cDir.path()).mkpath("usr/bin") &&
+                QDir(cDir.path()).mkpath("usr/share/varnet"));
+    EXPECT_EQ(FindHelpPage(Path("usr/bin")), QString());
+    WriteFile(Path("usr/share/varnet/VarnetHelp.htm"), "<html></html>");
+    EXPECT_EQ(FindHelpPage(Path("usr/bin")), Path("usr/share/varnet/VarnetHelp.htm"));
+    QDir::setCurrent(sOld);
+}
+
+namespace {
+
+int DrawnPixels(const QIcon& cIcon, int iSize) {
+    const QImage cImage = cIcon.pixmap(iSize, iSize).toImage();
+    int iDrawn = 0;
+    for (int iY = 0; iY < cImage.height(); ++iY)
+        for (int iX = 0; iX < cImage.width(); ++iX)
+            iDrawn += qAlpha(cImage.pixel(iX, iY)) > 0;
+    return iDrawn;
+}
+
+} // namespace
+
+// Every button of the tool bar shows an icon: the desktop theme's where it has one, else the
+// program's own, which draws as well.
+TEST_F(MainFormTest, SpeedButtonsShowTheThemeIconsOrTheirOwn) {
+    const QString sOldTheme = QIcon::themeName();
+    const struct {
+        const char* pTheme;
+        bool bFromTheme;
+    } aCases[] = {{"Adwaita", true}, {"no-such-theme", false}};
+    for (const auto& sCase : aCases) {
+        SCOPED_TRACE(sCase.pTheme);
+        QIcon::setThemeName(QString::fromLatin1(sCase.pTheme));
+        TMainForm cOwnForm;
+        for (const char* pButton : {"OpenButton", "SaveButton", "PrintButton", "UndoButton",
+                                    "CutButton", "CopyButton", "PasteButton"}) {
+            SCOPED_TRACE(pButton);
+            const auto* pTool = cOwnForm.findChild<QToolButton*>(QString::fromLatin1(pButton));
+            ASSERT_NE(pTool, nullptr);
+            const QIcon cIcon = pTool->icon();
+            EXPECT_EQ(!cIcon.name().isEmpty(), sCase.bFromTheme) << cIcon.name().toStdString();
+            EXPECT_GT(DrawnPixels(cIcon, 24), 40) << "the icon draws nothing";
+        }
+    }
+    QIcon::setThemeName(sOldTheme);
+}
+
+// The program's icon is built in, for windows of a program that is not installed.
+TEST(ProgramIconTest, IsBuiltIn) {
+    EXPECT_GT(DrawnPixels(QIcon(QStringLiteral(":/icons/org.varnet.Varnet.svg")), 48), 1000);
 }
 
 // Under Xvfb no browser takes the page: the viewer of our own shows it, and says so.

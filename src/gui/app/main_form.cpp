@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -87,16 +88,28 @@ QAction* PendingAction(QObject* pOwner, const QString& sCaption) {
     return pAction;
 }
 
+// The desktop theme's icon of that name, so the tool bar looks like the desktop's other programs;
+// ours where the theme has none.
+QIcon ThemeIcon(const char* pName) {
+    const QString sName = QString::fromLatin1(pName);
+    return QIcon::fromTheme(sName, QIcon(QStringLiteral(":/icons/%1.svg").arg(sName)));
+}
+
 } // namespace
 
-QString FindHelpPage() {
+QString FindHelpPage(const QString& sProgramFolder) {
     const QString sName = QStringLiteral("VarnetHelp.htm");
-    for (const QString& sFolder : {QDir::currentPath(), QCoreApplication::applicationDirPath()}) {
-        const QString sPath = QDir(sFolder).filePath(sName);
+    const QString sInstalled = QDir(sProgramFolder).filePath(QStringLiteral(VARNET_HELP_FOLDER));
+    for (const QString& sFolder : {QDir::currentPath(), sProgramFolder, sInstalled}) {
+        const QString sPath = QDir::cleanPath(QDir(sFolder).filePath(sName));
         if (QFileInfo::exists(sPath))
             return sPath;
     }
     return {};
+}
+
+QString FindHelpPage() {
+    return FindHelpPage(QCoreApplication::applicationDirPath());
 }
 
 TMainForm::TMainForm(QWidget* pParent)
@@ -218,8 +231,6 @@ void TMainForm::CreateActions() {
     actAbout = NewAction(this, tr("&About..."), tr("Show program information"));
 
     actNew->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    actOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    actSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
 
     auto* pStockGroup = new QActionGroup(this);
     auto* pTemplateGroup = new QActionGroup(this);
@@ -332,12 +343,16 @@ void TMainForm::CreateSpeedBar() {
     const struct {
         QAction* pAction;
         const char* pName;
-    } aButtons[] = {{actOpen, "OpenButton"},  {actSave, "SaveButton"}, {actPrint, "PrintButton"},
-                    {actUndo, "UndoButton"},  {actCut, "CutButton"},   {actCopy, "CopyButton"},
-                    {actPaste, "PasteButton"}};
+        const char* pIcon; // the icon's name in the desktop's theme and among our own
+    } aButtons[] = {
+        {actOpen, "OpenButton", "document-open"},    {actSave, "SaveButton", "document-save"},
+        {actPrint, "PrintButton", "document-print"}, {actUndo, "UndoButton", "edit-undo"},
+        {actCut, "CutButton", "edit-cut"},           {actCopy, "CopyButton", "edit-copy"},
+        {actPaste, "PasteButton", "edit-paste"}};
     for (const auto& sButton : aButtons) {
         if (sButton.pAction == actUndo || sButton.pAction == actCut)
             pSpeedBar->addSeparator();
+        sButton.pAction->setIcon(ThemeIcon(sButton.pIcon));
         pSpeedBar->addAction(sButton.pAction);
         pSpeedBar->widgetForAction(sButton.pAction)
             ->setObjectName(QString::fromLatin1(sButton.pName));
@@ -555,8 +570,8 @@ void TMainForm::SetTemplateFileName() {
 void TMainForm::ShowHelp() {
     const QString sPage = FindHelpPage();
     if (sPage.isEmpty()) {
-        ShowErrorBox("The help page VarnetHelp.htm was not found in the current folder or beside "
-                     "the program.");
+        ShowErrorBox("The help page VarnetHelp.htm was not found in the current folder, beside "
+                     "the program or in its installed data folder.");
         return;
     }
     OpenWithDesktop(sPage);

@@ -199,6 +199,7 @@ private:
     QToolButton* btnCheck;
 };
 
-// Where the help page is: the current directory first, then beside the program; empty when
-// neither has it.
-QString FindHelpPage();
+// Where the help page is: the current directory first, then beside the program, then in the
+// data folder of the program's installation; empty when none has it.
+QString FindHelpPage(const QString& sProgramFolder);
+QString FindHelpPage(); // of this program

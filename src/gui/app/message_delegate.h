@@ -7,8 +7,9 @@
 #include <QColor>
 #include <QStyledItemDelegate>
 
-// Error red, warning dark orange, info grey-blue.
-QColor MessageColour(EMsgLevel eLevel);
+// Error red, warning orange, info grey-blue: dark shades on a light background, light shades on
+// a dark one (a dark desktop palette), so each level stays legible.
+QColor MessageColour(EMsgLevel eLevel, const QColor& cBackground = Qt::white);
 
 class TMessageDelegate : public QStyledItemDelegate {
 public:

@@ -1,10 +1,17 @@
 #include "varnet_application.h"
 
+#include <QIcon>
+
 #include <exception>
 
 TVarnetApplication::TVarnetApplication(int& iArgc, char** pArgv) : QApplication(iArgc, pArgv) {
     setApplicationName(QStringLiteral("Varnet"));
     setApplicationVersion(QStringLiteral(VARNET_VERSION));
+    // Desktops match the windows to the installed desktop entry (data/) by this name, and show
+    // the installed icon of that name; the same icon is built in for a program not installed.
+    setDesktopFileName(QStringLiteral("org.varnet.Varnet"));
+    setWindowIcon(QIcon::fromTheme(desktopFileName(),
+                                   QIcon(QStringLiteral(":/icons/org.varnet.Varnet.svg"))));
     SetPlatform(&cPlatform);
 }
 
