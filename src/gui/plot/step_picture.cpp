@@ -124,6 +124,10 @@ void TStepPainter::PaintPath(QOpenGLContext& cContext, QOpenGLFunctions_2_1& cGL
     const std::int64_t iEnd = PathEndAfterLine(
         cPlot.SourceLineMarks(), static_cast<std::int64_t>(cPlot.GLEntities().Bytes().size()),
         sPicture.iUpToLine);
+    // Up to the program's end the path is the whole drawing, which the lists' own picture
+    // shows already: a second copy of millions of segments would only cost a frame.
+    if (iEnd >= static_cast<std::int64_t>(cPlot.GLEntities().Bytes().size()))
+        return;
     const bool bBack = !pPath || iEnd < iPathEnd;
     int iFirstNew = CompilePath(cGL, cPlot, iEnd);
     if (bBack || bListsRedrawn || !pPicture || pPicture->size() != cListsPicture.size() ||
