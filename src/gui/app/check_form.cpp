@@ -396,6 +396,7 @@ std::optional<std::string> TNCCheckF1::Run(const SCheckOptions& sOptions) {
                                     cText.toStdString(), pOutputItems->checkedId(), sOptions),
                                 cText.toStdString(), sOptions.iInputType, sOptions.sBAxis};
             sRunOptions.pLineObserver = sStepped->pSteps.get();
+            Q_EMIT SteppingRecorded();
         }
         CheckProgram(*pEngine, *pLineSource, sRunOptions);
     } catch (const std::exception& cError) {

@@ -88,6 +88,8 @@ public:
 Q_SIGNALS:
     // After every run, bPlotted when it drew into the plot.
     void RunFinished(bool bPlotted);
+    // The run that begins records its program for stepping.
+    void SteppingRecorded();
     // What the last run wrote: the converted program, the DXF drawing.
     void FilesWritten(const QString& sText);
     // A message of a file source was chosen: its line, which only an editor can show.

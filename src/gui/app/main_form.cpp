@@ -147,6 +147,8 @@ TMainForm::TMainForm(QWidget* pParent)
                                             pNCCheckF1->GetErrorList());
         UpdatePlotHighlight();
     });
+    connect(pNCCheckF1, &TNCCheckF1::SteppingRecorded, pGLVyra->StepControls(),
+            &TStepControls::ShowControls);
     ConnectStepping();
     connect(pNCCheckF1, &TNCCheckF1::FilesWritten, this,
             [this](const QString& sText) { statusBar()->showMessage(sText); });
@@ -840,6 +842,9 @@ void TMainForm::showEvent(QShowEvent* pEvent) {
     if (!bPlaced) {
         bPlaced = true;
         PlaceWindow(*this, Places().cEditor);
+        // The plot window takes its place while hidden, so that its first showing draws the
+        // path once at the size it keeps, not at a default size first.
+        PlaceWindow(*pGLVyra, Places().cPlot, this);
     }
     QMainWindow::showEvent(pEvent);
 }

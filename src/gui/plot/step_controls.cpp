@@ -40,20 +40,24 @@ void TStepControls::SetProgram(std::optional<SSteppedProgram> sProgram,
     if (pMessages)
         sPicture.cFindings = FindingMarkers(*sProgram->pSteps, *pMessages);
     cView.SetStepPicture(std::move(sPicture));
-    if (!std::exchange(bShown, true)) {
-        pBar->show();
-        pPanel->show();
-        auto& cWindow = static_cast<QMainWindow&>(*parent());
-        // Wide enough for a position with its machine coordinate, where the window allows it.
-        cWindow.resizeDocks({pPanel},
-                            {pPanel->fontMetrics().horizontalAdvance(QStringLiteral(
-                                "Diameter compensation  -100.000  (machine -100.000)"))},
-                            Qt::Horizontal);
-    }
+    ShowControls();
     // The caret stays where the student left it until the position is moved.
     bNewProgram = true;
     cStepper.SetProgram(std::move(*sProgram));
     bNewProgram = false;
+}
+
+void TStepControls::ShowControls() {
+    if (std::exchange(bShown, true))
+        return;
+    pBar->show();
+    pPanel->show();
+    auto& cWindow = static_cast<QMainWindow&>(*parent());
+    // Wide enough for a position with its machine coordinate, where the window allows it.
+    cWindow.resizeDocks({pPanel},
+                        {pPanel->fontMetrics().horizontalAdvance(
+                            QStringLiteral("Diameter compensation  -100.000  (machine -100.000)"))},
+                        Qt::Horizontal);
 }
 
 void TStepControls::ClearProgram() {

@@ -24,6 +24,9 @@ public:
     // A checked program to step through, with the list that holds its findings; none: the
     // plot shows no program to step through.
     void SetProgram(std::optional<SSteppedProgram> sProgram, const TMessageList* pMessages);
+    // The bar and the panel, which come with the first program recorded for stepping; shown
+    // as its check begins, the window they change is laid out before it draws the path.
+    void ShowControls();
     void ClearProgram();
 
     TProgramStepper& Stepper() { return cStepper; }
