@@ -3,9 +3,13 @@
 #include "app/main_form.h"
 #include "app/program_editor.h"
 #include "app/window_placement.h"
+#include "cam/entity_list_file.h"
+#include "cam/entity_manager_form.h"
 #include "fake_platform.h"
 #include "platform/qt_platform.h"
+#include "plot/gl_plot.h"
 #include "plot/gl_vyra.h"
+#include "plot/plot_file.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -21,8 +25,10 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <initializer_list>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -215,6 +221,41 @@ TEST_F(MainFormTest, CancelledQuestionKeepsTheProgram) {
 }
 
 // A Latin-1 program and a UTF-8 one: each shown as it was written and saved byte for byte.
+// A file named at start opens in the window that owns it.
+TEST_F(MainFormTest, EntityListsAndPlotFilesOpenInTheirWindows) {
+    TGLPlot cDrawn;
+    cDrawn.GLMove(0, 0, 0);
+    cDrawn.GLDraw(40, 30, 0);
+    ASSERT_TRUE(SavePlotFile(cDrawn, Path("part.gtk").toStdString()));
+    ASSERT_TRUE(cForm.OpenFile(Path("part.gtk")));
+    EXPECT_TRUE(cForm.GLVyra()->isVisible());
+    const auto cShown = cForm.GLVyra()->Plot().GLEntities().Bytes();
+    const auto cSaved = cDrawn.GLEntities().Bytes();
+    EXPECT_TRUE(std::equal(cShown.begin(), cShown.end(), cSaved.begin(), cSaved.end()));
+
+    SEntityList sList;
+    SCAMEntity sFooter;
+    sFooter.TypeCode = kEntityFooter;
+    sList.cEntities.push_back(std::move(sFooter));
+    TMemoryStream cList;
+    WriteEntityList(cList, sList);
+    WriteFile(Path("job.ncl"), QByteArray::fromStdString(cList.Text()));
+    ASSERT_TRUE(cForm.OpenFile(Path("job.ncl")));
+    int iListed = -1;
+    QTimer::singleShot(0, cForm.EntityManagerFrm(), [&] {
+        iListed = cForm.EntityManagerFrm()->Manager().Count();
+        cForm.EntityManagerFrm()->reject();
+    });
+    QCoreApplication::processEvents(); // the manager is shown, modally, once the loop runs
+    EXPECT_EQ(iListed, 1);
+    EXPECT_EQ(cForm.CurrentFileName(), QFileInfo(Path("job.nc")).absoluteFilePath());
+
+    // Neither an unreadable list nor a foreign plot file is taken.
+    WriteFile(Path("bad.gtk"), "not a plot");
+    EXPECT_FALSE(cForm.OpenFile(Path("bad.gtk")));
+    EXPECT_FALSE(cForm.OpenFile(Path("missing.ncl")));
+}
+
 TEST_F(MainFormTest, OpenAndSaveKeepEveryByte) {
     const struct {
         QByteArray cProgram;

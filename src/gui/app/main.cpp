@@ -1,4 +1,6 @@
-// varnet [FILE]: the desktop program; FILE, when given, is opened in the editor at start.
+// varnet [FILE]: the desktop program; FILE, when given, is opened at start in the window that
+// owns it: an NC program in the editor, an entity list in the Entity Manager, a plot file in
+// the plot window.
 #include "app/main_form.h"
 #include "app/varnet_application.h"
 
@@ -12,13 +14,15 @@ int main(int argc, char** argv) {
         QStringLiteral("Editor, checker and plotter for CNC milling programs."));
     cParser.addHelpOption();
     cParser.addVersionOption();
-    cParser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("NC program to open"),
+    cParser.addPositionalArgument(QStringLiteral("FILE"),
+                                  QStringLiteral("NC program, entity list (.ncl) or plot file "
+                                                 "(.gtk) to open"),
                                   QStringLiteral("[FILE]"));
     cParser.process(cApp);
 
     TMainForm cMainForm;
     cMainForm.show();
     if (!cParser.positionalArguments().isEmpty())
-        cMainForm.OpenProgram(cParser.positionalArguments().constFirst());
+        cMainForm.OpenFile(cParser.positionalArguments().constFirst());
     return cApp.exec();
 }

@@ -10,7 +10,9 @@
 #include "platform/qt_platform.h"
 #include "plot/b_axis_settings_form.h"
 #include "plot/compare_files_form.h"
+#include "plot/gl_plot.h"
 #include "plot/gl_vyra.h"
+#include "plot/plot_file.h"
 #include "plot/step_controls.h"
 #include "plot/stock_edit_form.h"
 #include "program_editor.h"
@@ -434,6 +436,26 @@ bool TMainForm::OpenProgram(const QString& sPath) {
     RichEdit1->setReadOnly(false);
     SetCurrentFileName(QFileInfo(sPath).absoluteFilePath());
     return true;
+}
+
+bool TMainForm::OpenFile(const QString& sPath) {
+    const QString sSuffix = QFileInfo(sPath).suffix().toLower();
+    if (sSuffix == QLatin1String("ncl")) {
+        if (!pEntityManagerFrm->Manager().ReadFile(FromQString(sPath)))
+            return false;
+        // Once the main window is up: the manager is modal.
+        QMetaObject::invokeMethod(this, &TMainForm::EntityManager, Qt::QueuedConnection);
+        return true;
+    }
+    if (sSuffix == QLatin1String("gtk")) {
+        const std::unique_ptr<TFileStream> pFile = OpenFileForReading(FromQString(sPath), true);
+        if (!pFile || ReadPlotFile(pGLVyra->Plot(), *pFile) == EPlotFileRead::Incompatible)
+            return false;
+        pGLVyra->Regen();
+        pGLVyra->ShowPlot();
+        return true;
+    }
+    return OpenProgram(sPath);
 }
 
 bool TMainForm::FileSave() {

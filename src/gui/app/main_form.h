@@ -37,6 +37,10 @@ public:
     void SetCurrentFileName(const QString& sName);
     // Loads a program into the editor; on failure an error box, and nothing changes.
     bool OpenProgram(const QString& sPath);
+    // A file named at start, in the window that owns it: an entity list (.ncl) in the Entity
+    // Manager, a plot file (.gtk) in the plot window, anything else in the editor. False,
+    // after its box, when it cannot be read.
+    bool OpenFile(const QString& sPath);
     // Asks whether to save a modified program; false when the user cancels the command.
     bool AskToSaveChanges();
 
