@@ -4,6 +4,7 @@
 
 #include "engine_run_support.h"
 #include "fake_platform.h"
+#include "scratch_folder.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
 #include "util/record_io.h"
@@ -273,6 +274,23 @@ TEST(ManualCodeImportTest, NonEmptyLinesAsTheyStandUntilOneIsNotText) {
         EXPECT_EQ(LinesOf(cLines), sCase.cLines);
         EXPECT_EQ(cPlatform.Texts(), sCase.cBoxes);
     }
+}
+
+TEST(ManualCodeImportTest, AsksForTheFileAndAppendsItsLines) {
+    TFakePlatform cPlatform;
+    TScratchFolder cFolder("manual_code");
+    cFolder.WriteFile("slot.nc", "G01 X10.\r\n\r\nG01 Y5.\r\n");
+    cPlatform.cDialogPaths = {"", cFolder.PathOf("slot.nc"), cFolder.PathOf("missing.nc")};
+    SStringList cLines;
+    cLines.Add("M08");
+    EXPECT_FALSE(ImportManualCode(cLines));
+    EXPECT_TRUE(ImportManualCode(cLines));
+    // A file that cannot be opened ends the import quietly.
+    EXPECT_TRUE(ImportManualCode(cLines));
+    EXPECT_EQ(LinesOf(cLines), (std::vector<std::string>{"M08", "G01 X10.", "G01 Y5."}));
+    ASSERT_EQ(cPlatform.cDialogs.size(), 3u);
+    EXPECT_EQ(cPlatform.cDialogs[0].sTitle, "Select file");
+    EXPECT_TRUE(cPlatform.cBoxes.empty());
 }
 
 } // namespace
