@@ -1,14 +1,15 @@
 // The entity record readers on arbitrary bytes: the tool change, pocket, speed and feed, spline
-// cut and header records. No read may pass the end of the record or trust a length the bytes
-// cannot hold; whatever a reader accepts must come back the same through its writer; and the
+// cut, manual code and header records. No read may pass the end of the record or trust a length the
+// bytes cannot hold; whatever a reader accepts must come back the same through its writer; and the
 // code generated from it, settings checked or not, must only ever report through the message
 // list.
 //
 // Input: one option byte (bit 0: the header record; else bit 3: the pocket, bit 4: the speed
-// and feed, bit 5: the spline cut, none of them: the tool change; bit 1: Mark Century; bit 2:
-// generate even when the settings check fails), then the record.
+// and feed, bit 5: the spline cut, bit 6: the manual code, none of them: the tool change; bit 1:
+// Mark Century; bit 2: generate even when the settings check fails), then the record.
 #include "fuzz_support.h"
 
+#include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -45,6 +47,10 @@ template <>
 bool WorthGenerating(const TCAMPocket& cPocket) {
     const std::optional<std::int64_t> iLines = cPocket.OutputLinesBound();
     return !iLines || *iLines <= kFuzzedPocketLines;
+}
+template <>
+bool WorthGenerating(const SCAMManualCode& cCode) {
+    return cCode.OutputLines() <= kFuzzedPocketLines;
 }
 
 std::string Written(const SetUpStruct& sSetUp) {
@@ -75,7 +81,10 @@ void RunEntity(TByteStream& cRecord, TACheckAndOutput& cEngine, bool bUnchecked)
     if (!WorthGenerating(cEntity))
         return;
     int iLine = 0;
-    cEntity.GenerateCode(cEngine, iLine, iErrors);
+    if constexpr (std::is_base_of_v<SCAMEntityVC, TEntity>)
+        cEntity.GenerateCode(cEngine, iLine, iErrors, nullptr);
+    else
+        cEntity.GenerateCode(cEngine, iLine, iErrors);
 }
 
 // A few hundred moves at most, so a run stays short: the cut's own bound allows a million.
@@ -146,6 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
         RunEntity<TCAMMillSpeedFeed>(cRecord, cEngine, (iOptions & 4) != 0);
     else if (iOptions & 32)
         RunSplineCut(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 64)
+        RunEntity<SCAMManualCode>(cRecord, cEngine, (iOptions & 4) != 0);
     else
         RunEntity<TCAMToolChange>(cRecord, cEngine, (iOptions & 4) != 0);
     return 0;

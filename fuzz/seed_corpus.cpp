@@ -8,6 +8,7 @@
 // is made inside the corpus folder).
 #include "fuzz_support.h"
 
+#include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
@@ -287,6 +288,27 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
         cCorpus.Add("cam_record", std::string(1, cOptions | 8) + cPocketRecord.Text());
         cCorpus.Add("cam_record", std::string(1, cOptions | 16) + cSpeedFeedRecord.Text());
     }
+
+    // Manual code stepped down to a start point, and the short layout of version 2.
+    SCAMManualCode cCode;
+    cCode.cCodeLines.Add("G01 X30. Y20.");
+    cCode.cCodeLines.Add("");
+    cCode.cCodeLines.Add("G01 X10.");
+    cCode.bAddDownStep = true;
+    cCode.bAddMovesToStart = true;
+    cCode.dStepDown = 2;
+    cCode.dFinalZ = -5;
+    cCode.dXStart = 10;
+    TMemoryStream cCodeRecord;
+    cCode.WriteToStream(cCodeRecord);
+    TMemoryStream cShortCode;
+    WriteInt32(cShortCode, 2);
+    WriteStreamString(cShortCode, "Short");
+    WriteStreamStringList(cShortCode, {"G01 X5.", "M08"});
+    for (const char cOptions : {'\x40', '\x42', '\x44'}) {
+        cCorpus.Add("cam_record", std::string(1, cOptions) + cCodeRecord.Text());
+        cCorpus.Add("cam_record", std::string(1, cOptions) + cShortCode.Text());
+    }
 }
 
 void AddViewSeeds(TCorpus& cCorpus) {
@@ -345,6 +367,8 @@ int main(int iArgs, char** aArgs) {
     AddViewSeeds(cCorpus);
     AddCAMRecordSeeds(cCorpus);
     cCorpus.Add("template_points", "3\r\n0 0 0\r\n20\t0 0 end\r\n20 10 -1.5\r\n0 10 0\r\n");
+    cCorpus.Add("manual_code", std::string("\x01") + "G01 X10. Y5.\r\n\r\n  \tM08\nG00 Z5.\r\n");
+    cCorpus.Add("manual_code", std::string("\x02G01 X1\r\nG01\x01\x00Y2\r\n", 18));
     for (const char cOptions : {'\x00', '\x07', '\x19'})
         cCorpus.Add("spline_points", std::string(1, cOptions) +
                                          "0 0\r\n12 5\r\n\r\n20\t18 first\r\n21 30\n35 33\r\n"

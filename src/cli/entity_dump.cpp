@@ -1,6 +1,7 @@
 #include "entity_dump.h"
 
 #include "cam/entity_manager.h"
+#include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
@@ -128,18 +129,44 @@ TJson SplineCutFields(TByteStream& cRecord) {
             {"chord_step", cCut.dChordStep}};
 }
 
+TJson ManualCodeFields(TByteStream& cRecord) {
+    SCAMManualCode cCode;
+    if (!cCode.ReadFromStream(cRecord))
+        return nullptr;
+    TJson cLines = TJson::array();
+    for (std::uint32_t i = 0; i < cCode.cCodeLines.Count(); ++i)
+        cLines.push_back(Latin1ToUtf8(*cCode.cCodeLines.Get(i)));
+    return {{"StreamVersion", cCode.StreamVersion},
+            {"EntityName", Latin1ToUtf8(cCode.EntityName)},
+            {"cutter_diameter", cCode.dCutterDiameter},
+            {"step_down", cCode.dStepDown},
+            {"z_traverse", cCode.dZTraverse},
+            {"material_z", cCode.dMaterialZ},
+            {"final_z", cCode.dFinalZ},
+            {"tool_number", cCode.iToolNumber},
+            {"spindle_speed", cCode.iSpindleSpeed},
+            {"down_feed", cCode.iDownFeed},
+            {"across_feed", cCode.iAcrossFeed},
+            {"code_lines", cLines},
+            {"add_down_step", cCode.bAddDownStep},
+            {"add_moves_to_start", cCode.bAddMovesToStart},
+            {"x_start", cCode.dXStart},
+            {"y_start", cCode.dYStart}};
+}
+
 struct SFieldDump {
     int iTypeCode;
     FRecordFields fnFields;
 };
 
 // One row per entity type whose record can be shown; the others show "fields": null.
-constexpr std::array<SFieldDump, 5> kFieldDumps = {{
+constexpr std::array<SFieldDump, 6> kFieldDumps = {{
     {kEntityHeader, HeaderFields},
     {kEntitySpeedFeed, SpeedFeedFields},
     {kEntityToolChange, ToolChangeFields},
     {kEntityPocket, PocketFields},
     {kEntitySplineCut, SplineCutFields},
+    {kEntityManualCode, ManualCodeFields},
 }};
 
 TJson FieldsOf(const SCAMEntity& sEntity) {

@@ -6,6 +6,28 @@
 
 #include <algorithm>
 
+void SCAMEntityVC::SetSharedDefaults() {
+    dCutterDiameter = 10.0;
+    dSideStep = 0.0;
+    dStepDown = 1.0;
+    dZTraverse = 300.0;
+    dMaterialZ = 0.0;
+    dFinalZ = 0.0;
+    bClimbMilling = true;
+    iToolNumber = 0;
+    iSpindleSpeed = 4000;
+    iDownFeed = 500;
+    iAcrossFeed = 1000;
+}
+
+void SCAMEntityVC::TakeOverrides(const SManagerValues& sValues) {
+    dZTraverse = sValues.dSafeZ;
+    if (sValues.dToolDiameter)
+        dCutterDiameter = *sValues.dToolDiameter;
+    if (sValues.iToolNumber)
+        iToolNumber = *sValues.iToolNumber;
+}
+
 bool ReadRecordVersion(TByteStream& cStream, std::initializer_list<std::int32_t> cAccepted,
                        std::string_view sClass, std::int32_t& iVersion) {
     std::int32_t iRead = 0;

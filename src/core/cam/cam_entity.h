@@ -95,6 +95,10 @@ public:
     virtual bool GenerateCode(TACheckAndOutput& cEngine, int& iLine, int& iErrorCount,
                               TGLPlot* pPlot) = 0;
 
+    // The header's safe Z and the preceding tool's diameter and number replace the entity's.
+    void TakeOverrides(const SManagerValues& sValues);
+    void TakeNewDefaults(const SManagerValues& sValues) { TakeOverrides(sValues); }
+
     std::int32_t StreamVersion = 0;
     bool SettingsOK = true;
     std::string EntityName;
@@ -109,6 +113,10 @@ public:
     std::int32_t iSpindleSpeed = 4000;
     std::int32_t iDownFeed = 500;
     std::int32_t iAcrossFeed = 1000;
+
+protected:
+    // The shared settings back to the defaults above; version and label stay.
+    void SetSharedDefaults();
 };
 
 // ---- The entity list's element ----

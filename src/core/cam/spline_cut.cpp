@@ -324,17 +324,7 @@ SCAMSplineCut::SCAMSplineCut() {
 void SCAMSplineCut::SetDefaults() {
     StreamVersion = 2;
     EntityName = "Blank SplineCut";
-    bClimbMilling = true;
-    dSideStep = 0.0;
-    dStepDown = 1.0;
-    dCutterDiameter = 10.0;
-    dZTraverse = 300.0;
-    dMaterialZ = 0.0;
-    dFinalZ = 0.0;
-    iToolNumber = 0;
-    iSpindleSpeed = 4000;
-    iDownFeed = 500;
-    iAcrossFeed = 1000;
+    SetSharedDefaults();
     bReverse = false;
     bOpenCurve = true;
     bGougeCheck = false;
@@ -437,14 +427,6 @@ bool SCAMSplineCut::CheckSettings(int& iErrorCount, int& iWarningCount, bool bSh
                  ECheckKind::Error);
     SettingsOK = cCheck.Passed();
     return SettingsOK;
-}
-
-void SCAMSplineCut::TakeOverrides(const SManagerValues& sValues) {
-    dZTraverse = sValues.dSafeZ;
-    if (sValues.dToolDiameter)
-        dCutterDiameter = *sValues.dToolDiameter;
-    if (sValues.iToolNumber)
-        iToolNumber = *sValues.iToolNumber;
 }
 
 void SCAMSplineCut::ReportFolds(const TAGenCurve& cCurve, const SCutPlan& sPlan,

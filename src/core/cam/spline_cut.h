@@ -61,12 +61,6 @@ public:
     // an open curve is illegal too) and the number of moves.
     bool CheckSettings(int& iErrorCount, int& iWarningCount, bool bShow) override;
 
-    // ---- Values from the manager ----
-
-    // The header's safe Z and the preceding tool's diameter and number replace the entity's.
-    void TakeOverrides(const SManagerValues& sValues);
-    void TakeNewDefaults(const SManagerValues& sValues) { TakeOverrides(sValues); }
-
     // ---- Generation ----
 
     bool GenerateCode(TACheckAndOutput& cEngine, int& iLine, int& iErrorCount,

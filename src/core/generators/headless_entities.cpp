@@ -1,6 +1,7 @@
 #include "generators/headless_entities.h"
 
 #include "cam/entity_list_file.h"
+#include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
@@ -12,4 +13,5 @@ void RegisterHeadlessEntities(TEntityRegistry& cRegistry) {
     RegisterHeadless<TCAMToolChange>(cRegistry, kEntityToolChange);
     RegisterHeadless<TCAMPocket>(cRegistry, kEntityPocket);
     RegisterHeadless<SCAMSplineCut>(cRegistry, kEntitySplineCut);
+    RegisterHeadless<SCAMManualCode>(cRegistry, kEntityManualCode);
 }

@@ -4,6 +4,7 @@
 
 #include "cam/entity_list_file.h"
 #include "cam/entity_manager.h"
+#include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
@@ -33,7 +34,8 @@ SCAMEntity ElementOf(int iType, TEntity& cEntity) {
 }
 
 // Header (safe Z 50, tool 1: Mark Century has no other), speed and feed, tool 1 of 10 mm, a 40 x 30
-// pocket 7 deep, a spline cut 3 deep along eight points, footer.
+// pocket 7 deep, a spline cut 3 deep along eight points, in Meldas a slot of manually entered
+// code 3 deep in steps of 1.5 (its lines are written as they stand, so in one dialect), footer.
 std::string JobList(int iControllerType) {
     SEntityList sList;
     sList.iControllerType = iControllerType;
@@ -78,6 +80,18 @@ std::string JobList(int iControllerType) {
     cSpline.dFinalZ = -3;
     sList.cEntities.push_back(ElementOf(kEntitySplineCut, cSpline));
 
+    if (iControllerType == kMeldas) {
+        SCAMManualCode cCode;
+        for (const char* pLine : {"G01 X80. Y0.", "G01 X80. Y30."})
+            cCode.cCodeLines.Add(pLine);
+        cCode.bAddDownStep = true;
+        cCode.dStepDown = 1.5;
+        cCode.dFinalZ = -3;
+        cCode.dXStart = 80;
+        cCode.iToolNumber = 1;
+        sList.cEntities.push_back(ElementOf(kEntityManualCode, cCode));
+    }
+
     SCAMEntity sFooter;
     sFooter.TypeCode = kEntityFooter;
     sFooter.EntityName = " ";
@@ -99,13 +113,17 @@ TEST(HeadlessEntitiesTest, EveryTypeWithAClassGeneratesAProgramThatChecksClean) 
 
         TVectorMessageList cMessages;
         TMemoryStream cProgram;
-        // A tool change asks Mark Century for a T word it does not have, as the engine says.
+        // A tool change asks Mark Century for a T word it does not have, as the engine says;
+        // the manual code is marked out where it stands.
         const bool bMeldas = iType == kMeldas;
         EXPECT_TRUE(cManager.GenerateList(cMessages, cProgram));
-        EXPECT_EQ(cMessages.Lines(),
-                  bMeldas ? std::vector<std::string>{}
-                          : std::vector<std::string>{
-                                "   Error in line 9: Tool number not allowed by controller type"});
+        const std::vector<std::string> cExpected =
+            bMeldas
+                ? std::vector<std::string>{" Info about line 446: Start of manually entered code",
+                                           " Info about line 457: End of manually entered code"}
+                : std::vector<std::string>{
+                      "   Error in line 9: Tool number not allowed by controller type"};
+        EXPECT_EQ(cMessages.Lines(), cExpected);
         const std::string sProgram = cProgram.Text();
         // Every entity but the header and footer begins with its own sequence number.
         for (const char* pNumber : {"N1001", "N1002", "N1003", "N1004"})
