@@ -1,6 +1,7 @@
 #include "plot_export.h"
 
 #include "plot/overlay_text.h"
+#include "plot/plot_file.h"
 #include "plot/svg_sink.h"
 #include "util/platform.h"
 
@@ -23,7 +24,7 @@ bool WriteExportFile(const std::string& sPath, const std::function<void(TByteStr
         } catch (const EStreamError&) {
         }
     }
-    ShowErrorBox("Error encountered while writing file");
+    ShowErrorBox(kPlotWriteError);
     return false;
 }
 

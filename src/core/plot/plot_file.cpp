@@ -29,7 +29,7 @@ bool SavePlotFile(TGLPlot& cPlot, const std::string& sPath, bool bWarn, TBackupR
             return true;
     } catch (const EStreamError&) {
     }
-    ShowErrorBox("Error encountered while writing file");
+    ShowErrorBox(kPlotWriteError);
     return false;
 }
 

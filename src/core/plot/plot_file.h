@@ -16,6 +16,9 @@ inline const std::string sPlotFileMagic = "Vyra File V0                  ";
 
 // ---- Writing ----
 
+// The box of every plot output (plot file, metafile, vector file) that its file refused.
+inline constexpr const char* kPlotWriteError = "Error encountered while writing file";
+
 // The plot file of cPlot; raises EStreamError when the stream cannot take the bytes. The plot
 // is not changed.
 void WritePlotFile(TGLPlot& cPlot, TByteStream& cFile);

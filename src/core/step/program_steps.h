@@ -87,6 +87,9 @@ public:
     TProgramSteps(const TProgramSteps&) = delete;
     TProgramSteps& operator=(const TProgramSteps&) = delete;
 
+    // The bytes the steps replay, as given.
+    const std::string& Program() const { return sProgram; }
+
     // Hand the steps to the check as its line observer (SCheckOptions::pLineObserver) to have
     // them recorded; a second check starts them afresh.
     void LineChecked(const TCheckLoop& cLoop) override;

@@ -394,7 +394,7 @@ std::optional<std::string> TNCCheckF1::Run(const SCheckOptions& sOptions) {
             sStepped =
                 SSteppedProgram{std::make_shared<TProgramSteps>(
                                     cText.toStdString(), pOutputItems->checkedId(), sOptions),
-                                cText.toStdString(), sOptions.iInputType, sOptions.sBAxis};
+                                sOptions.iInputType, sOptions.sBAxis};
             sRunOptions.pLineObserver = sStepped->pSteps.get();
             Q_EMIT SteppingRecorded();
         }

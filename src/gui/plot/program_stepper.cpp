@@ -26,7 +26,7 @@ TProgramStepper::TProgramStepper(QObject* pParent) : QObject(pParent) {
 void TProgramStepper::SetProgram(SSteppedProgram sProgram) {
     Pause();
     pSteps = std::move(sProgram.pSteps);
-    sText = std::move(sProgram.sText);
+    sText = pSteps->Program();
     iInputType = sProgram.iInputType;
     const std::optional<BAxisSettings>& sAxis = sProgram.sBAxis;
     sBAxis = sAxis && !sAxis->IgnoresBAxis() ? sAxis : std::nullopt;
@@ -46,7 +46,7 @@ void TProgramStepper::ClearProgram() {
         return;
     Pause();
     pSteps.reset();
-    sText.clear();
+    sText = {};
     cLineStarts.clear();
     sState = {};
     Q_EMIT LineChanged(0);
@@ -68,7 +68,7 @@ std::string_view TProgramStepper::LineText(int iLine) const {
     std::size_t iEnd = cLineStarts[static_cast<std::size_t>(iLine)];
     while (iEnd > iBegin && (sText[iEnd - 1] == '\n' || sText[iEnd - 1] == '\r'))
         --iEnd;
-    return std::string_view(sText).substr(iBegin, iEnd - iBegin);
+    return sText.substr(iBegin, iEnd - iBegin);
 }
 
 std::optional<SPoint3> TProgramStepper::ToolTip() const {

@@ -19,8 +19,7 @@
 // What a check hands on for stepping: its steps, the text it read (to explain the lines), the
 // dialect it read them in and the B axis the path was drawn with.
 struct SSteppedProgram {
-    std::shared_ptr<TProgramSteps> pSteps;
-    std::string sText;
+    std::shared_ptr<TProgramSteps> pSteps; // its program is the text the lines are read from
     int iInputType = 0;
     std::optional<BAxisSettings> sBAxis;
 };
@@ -80,7 +79,7 @@ private:
     double StartB();
 
     std::shared_ptr<TProgramSteps> pSteps;
-    std::string sText;
+    std::string_view sText;               // the steps' own program
     std::vector<std::size_t> cLineStarts; // where each line starts in sText, and the end
     int iInputType = 0;
     std::optional<BAxisSettings> sBAxis;

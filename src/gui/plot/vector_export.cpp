@@ -1,6 +1,7 @@
 #include "vector_export.h"
 
 #include "plot/plot_export.h"
+#include "plot/plot_file.h"
 #include "util/platform.h"
 
 #include <QPainter>
@@ -34,7 +35,7 @@ bool SavePlotPdf(const std::string& sPath, const TGLPlot& cPlot) {
     if (bDrawn && cFile.commit())
         return true;
     cFile.cancelWriting();
-    ShowErrorBox("Error encountered while writing file");
+    ShowErrorBox(kPlotWriteError);
     return false;
 }
 
