@@ -28,17 +28,34 @@ void SCAMEntityVC::TakeOverrides(const SManagerValues& sValues) {
         iToolNumber = *sValues.iToolNumber;
 }
 
-bool ReadRecordVersion(TByteStream& cStream, std::initializer_list<std::int32_t> cAccepted,
-                       std::string_view sClass, std::int32_t& iVersion) {
+namespace {
+
+template <class FAccepted>
+bool ReadVersionWhere(TByteStream& cStream, std::string_view sClass, std::int32_t& iVersion,
+                      FAccepted fnAccepted) {
     std::int32_t iRead = 0;
-    if (ReadInt32(cStream, iRead) &&
-        std::find(cAccepted.begin(), cAccepted.end(), iRead) != cAccepted.end()) {
+    if (ReadInt32(cStream, iRead) && fnAccepted(iRead)) {
         iVersion = iRead;
         return true;
     }
     Platform().ShowMessage(EMsgKind::Error, EMsgButtons::Ok, "Stream Read Error",
                            "Incompatible versions in " + std::string(sClass));
     return false;
+}
+
+} // namespace
+
+bool ReadRecordVersion(TByteStream& cStream, std::initializer_list<std::int32_t> cAccepted,
+                       std::string_view sClass, std::int32_t& iVersion) {
+    return ReadVersionWhere(cStream, sClass, iVersion, [&](std::int32_t iRead) {
+        return std::find(cAccepted.begin(), cAccepted.end(), iRead) != cAccepted.end();
+    });
+}
+
+bool ReadRecordVersionUpTo(TByteStream& cStream, std::int32_t iHighest, std::string_view sClass,
+                           std::int32_t& iVersion) {
+    return ReadVersionWhere(cStream, sClass, iVersion,
+                            [&](std::int32_t iRead) { return iRead <= iHighest; });
 }
 
 bool ReadKeptString(TByteStream& cStream, std::string& sText) {

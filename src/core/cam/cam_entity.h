@@ -136,6 +136,9 @@ struct SCAMEntity {
 // false with iVersion untouched.
 bool ReadRecordVersion(TByteStream& cStream, std::initializer_list<std::int32_t> cAccepted,
                        std::string_view sClass, std::int32_t& iVersion);
+// As ReadRecordVersion, accepting every version not above iHighest.
+bool ReadRecordVersionUpTo(TByteStream& cStream, std::int32_t iHighest, std::string_view sClass,
+                           std::int32_t& iVersion);
 // A counted string that replaces sText only when it arrived whole, so that a short record keeps
 // the text it found.
 bool ReadKeptString(TByteStream& cStream, std::string& sText);

@@ -1,5 +1,6 @@
 #include "generators/headless_entities.h"
 
+#include "cam/drilled_holes.h"
 #include "cam/entity_list_file.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
@@ -12,6 +13,8 @@ void RegisterHeadlessEntities(TEntityRegistry& cRegistry) {
     RegisterHeadless<TCAMMillSpeedFeed>(cRegistry, kEntitySpeedFeed);
     RegisterHeadless<TCAMToolChange>(cRegistry, kEntityToolChange);
     RegisterHeadless<TCAMPocket>(cRegistry, kEntityPocket);
+    RegisterHeadless<TCAMHoleDrilled>(cRegistry, kEntityHoleArray);
+    RegisterHeadless<TCAMHoleDrilledPCD>(cRegistry, kEntityHolesOnPCD);
     RegisterHeadless<SCAMSplineCut>(cRegistry, kEntitySplineCut);
     RegisterHeadless<SCAMManualCode>(cRegistry, kEntityManualCode);
 }
