@@ -1,5 +1,6 @@
 #include "entity_dump.h"
 
+#include "cam/drilled_holes.h"
 #include "cam/entity_manager.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
@@ -102,6 +103,52 @@ TJson PocketFields(TByteStream& cRecord) {
             {"across_feed", cPocket.iAcrossFeed}};
 }
 
+// The drill's fields, which both kinds of drilled holes end with.
+void AddDrillFields(TJson& cFields, const TCAMDrilledHoles& cHoles) {
+    cFields["step_down"] = cHoles.dStepDown;
+    cFields["drill_diameter"] = cHoles.dDrillDiameter;
+    cFields["tip_angle"] = cHoles.dTipAngle;
+    cFields["z_traverse"] = cHoles.dZTraverse;
+    cFields["tool_number"] = cHoles.iToolNumber;
+    cFields["spindle_speed"] = cHoles.iSpindleSpeed;
+    cFields["down_feed"] = cHoles.iDownFeed;
+}
+
+TJson HoleArrayFields(TByteStream& cRecord) {
+    TCAMHoleDrilled cArray;
+    if (!cArray.ReadFromStream(cRecord))
+        return nullptr;
+    TJson cFields = {{"StreamVersion", cArray.StreamVersion},
+                     {"EntityName", Latin1ToUtf8(cArray.EntityName)},
+                     {"first_holes_x", cArray.cFirstX},
+                     {"first_holes_y", cArray.cFirstY},
+                     {"z1", cArray.dZ1},
+                     {"z2", cArray.dZ2},
+                     {"column_spacing", cArray.dColumnSpacing},
+                     {"row_spacing", cArray.dRowSpacing},
+                     {"columns", cArray.iColumns},
+                     {"rows", cArray.iRows}};
+    AddDrillFields(cFields, cArray);
+    return cFields;
+}
+
+TJson HolesOnPCDFields(TByteStream& cRecord) {
+    TCAMHoleDrilledPCD cPCD;
+    if (!cPCD.ReadFromStream(cRecord))
+        return nullptr;
+    TJson cFields = {{"StreamVersion", cPCD.StreamVersion},
+                     {"EntityName", Latin1ToUtf8(cPCD.EntityName)},
+                     {"xc", cPCD.dXC},
+                     {"yc", cPCD.dYC},
+                     {"z1", cPCD.dZ1},
+                     {"z2", cPCD.dZ2},
+                     {"pitch_circle_diameter", cPCD.dPCD},
+                     {"start_angle", cPCD.dStartAngle},
+                     {"number_of_holes", cPCD.iNumberOfHoles}};
+    AddDrillFields(cFields, cPCD);
+    return cFields;
+}
+
 TJson SplineCutFields(TByteStream& cRecord) {
     SCAMSplineCut cCut;
     if (!cCut.ReadFromStream(cRecord))
@@ -160,11 +207,13 @@ struct SFieldDump {
 };
 
 // One row per entity type whose record can be shown; the others show "fields": null.
-constexpr std::array<SFieldDump, 6> kFieldDumps = {{
+constexpr std::array<SFieldDump, 8> kFieldDumps = {{
     {kEntityHeader, HeaderFields},
     {kEntitySpeedFeed, SpeedFeedFields},
     {kEntityToolChange, ToolChangeFields},
     {kEntityPocket, PocketFields},
+    {kEntityHoleArray, HoleArrayFields},
+    {kEntityHolesOnPCD, HolesOnPCDFields},
     {kEntitySplineCut, SplineCutFields},
     {kEntityManualCode, ManualCodeFields},
 }};

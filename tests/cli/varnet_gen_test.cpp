@@ -1,6 +1,7 @@
 // varnet-gen run as a program on copies of the entity list fixtures: the generated programs
 // against their goldens in both dialects, --selected, --list, --dump-json read back with a JSON
 // parser, --check, and the exit status of lists and command lines it refuses.
+#include "cam/drilled_holes.h"
 #include "cam/entity_list_file.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
@@ -140,7 +141,7 @@ TEST_F(TVarnetGenTest, CheckPrintsTheChecksMessagesToo) {
 
 // A header, the entity types that came after the tool change and a footer, written by their own
 // writers: their fields in the dump, and the program generated and checked without an error.
-TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGenerated) {
+TEST_F(TVarnetGenTest, EntitiesAfterTheToolChangeAreDumpedAndGenerated) {
     SEntityList sList;
     const auto fnAdd = [&](int iType, auto& cEntity) {
         SCAMEntity sElement;
@@ -171,6 +172,25 @@ TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGen
     SCAMManualCode cCode;
     cCode.cCodeLines.Add("G01 X5. Y5.");
     fnAdd(kEntityManualCode, cCode);
+    TCAMHoleDrilled cArray;
+    cArray.cFirstX = {5, 35};
+    cArray.cFirstY = {5, 5};
+    cArray.iRows = 2;
+    cArray.dRowSpacing = 20;
+    cArray.dZ2 = -6;
+    cArray.dStepDown = 2;
+    cArray.iSpindleSpeed = 1500;
+    cArray.iDownFeed = 80;
+    fnAdd(kEntityHoleArray, cArray);
+    TCAMHoleDrilledPCD cPCD;
+    cPCD.dXC = 20;
+    cPCD.dYC = 15;
+    cPCD.dPCD = 20;
+    cPCD.iNumberOfHoles = 6;
+    cPCD.dZ2 = -3;
+    cPCD.dStepDown = 1;
+    cPCD.dDrillDiameter = 4;
+    fnAdd(kEntityHolesOnPCD, cPCD);
     SCAMEntity sFooter;
     sFooter.TypeCode = kEntityFooter;
     sList.cEntities.push_back(std::move(sFooter));
@@ -181,7 +201,7 @@ TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGen
     const SProgramRun sDump = Run({"--dump-json", "job.ncl"});
     ASSERT_EQ(sDump.iExit, 0) << sDump.sErr;
     const nlohmann::json cEntities = nlohmann::json::parse(sDump.sOut)["entities"];
-    ASSERT_EQ(cEntities.size(), 6u);
+    ASSERT_EQ(cEntities.size(), 8u);
     EXPECT_EQ(cEntities[1]["fields"]["job_material"], "Bronze");
     EXPECT_EQ(cEntities[2]["fields"]["x2"], 40.0);
     EXPECT_EQ(cEntities[2]["fields"]["z2"], -4.0);
@@ -189,12 +209,20 @@ TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGen
     EXPECT_EQ(cEntities[3]["fields"]["final_z"], -1.0);
     EXPECT_EQ(cEntities[4]["fields"]["code_lines"], (std::vector<std::string>{"G01 X5. Y5."}));
     EXPECT_EQ(cEntities[4]["fields"]["add_down_step"], false);
+    EXPECT_EQ(cEntities[5]["fields"]["first_holes_x"], (std::vector<double>{5, 35}));
+    EXPECT_EQ(cEntities[5]["fields"]["rows"], 2);
+    EXPECT_EQ(cEntities[6]["fields"]["number_of_holes"], 6);
+    EXPECT_EQ(cEntities[6]["fields"]["drill_diameter"], 4.0);
 
     const SProgramRun sRun = Run({"--check", "--format", "json", "job.ncl"});
     const nlohmann::json cResults = nlohmann::json::parse(sRun.sOut);
     ASSERT_EQ(cResults.size(), 2u);
     EXPECT_EQ(cResults[1]["counts"]["errors"], 0) << sRun.sOut;
-    for (const char* pNumber : {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 ", "\r\nN1004 "})
+    // The holes of the array's second row.
+    EXPECT_NE(Written("job.nc").find("X5. Y25. "), std::string::npos);
+    EXPECT_NE(Written("job.nc").find("\r\n    X35. \r\n"), std::string::npos);
+    for (const char* pNumber :
+         {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 ", "\r\nN1004 ", "\r\nN1005 ", "\r\nN1006 "})
         EXPECT_NE(Written("job.nc").find(pNumber), std::string::npos) << pNumber;
 }
 

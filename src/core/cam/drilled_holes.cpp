@@ -218,9 +218,12 @@ void TCAMDrilledHoles::PrepareMachine(TACheckAndOutput& cEngine, int& iLine,
     if (sState.iPositioning == 1)
         OnOwnLine([&] { cEngine.AddAbsolute(iLine); });
     // A dialect without tool or speed words keeps what it has rather than reporting them.
+    // Where the height is unknown (after manually entered code) the engine would write the X
+    // and Y it last knew along with the Z: the first hole's move, at the Z traverse, comes first.
+    const int iZ = sState.cPosition[kAxisZ];
     if (sRules.bTCodes && sState.iTool != iToolNumber)
         OnOwnLine([&] { cEngine.AddToolChange(iToolNumber, iLine); });
-    else if (sState.cPosition[kAxisZ] < iZTraverse)
+    else if (iZ != kUnset && iZ < iZTraverse)
         cEngine.AddRapid(iBlank, iBlank, iZTraverse, iBlank, iLine, iErrorCount);
     if (sRules.bSCodes && sState.iSpindleSpeed != iSpindleSpeed)
         OnOwnLine([&] { cEngine.AddSpindleSpeed(iSpindleSpeed, iLine); });

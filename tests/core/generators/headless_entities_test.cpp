@@ -2,6 +2,7 @@
 // its file bytes, generated without windows, and the program checked like a typed one.
 #include "generators/headless_entities.h"
 
+#include "cam/drilled_holes.h"
 #include "cam/entity_list_file.h"
 #include "cam/entity_manager.h"
 #include "cam/manual_code.h"
@@ -35,7 +36,8 @@ SCAMEntity ElementOf(int iType, TEntity& cEntity) {
 
 // Header (safe Z 50, tool 1: Mark Century has no other), speed and feed, tool 1 of 10 mm, a 40 x 30
 // pocket 7 deep, a spline cut 3 deep along eight points, in Meldas a slot of manually entered
-// code 3 deep in steps of 1.5 (its lines are written as they stand, so in one dialect), footer.
+// code 3 deep in steps of 1.5 (its lines are written as they stand, so in one dialect), an
+// array of 3 x 4 holes drilled with the tool change's drill, 6 holes on a pitch circle, footer.
 std::string JobList(int iControllerType) {
     SEntityList sList;
     sList.iControllerType = iControllerType;
@@ -92,6 +94,32 @@ std::string JobList(int iControllerType) {
         sList.cEntities.push_back(ElementOf(kEntityManualCode, cCode));
     }
 
+    TCAMHoleDrilled cArray;
+    cArray.cFirstX = {-30};
+    cArray.cFirstY = {-20};
+    cArray.iRows = 3;
+    cArray.dRowSpacing = 10;
+    cArray.iColumns = 4;
+    cArray.dColumnSpacing = 12;
+    cArray.dZ2 = -8;
+    cArray.dStepDown = 3;
+    cArray.iSpindleSpeed = 1200;
+    cArray.iDownFeed = 80;
+    sList.cEntities.push_back(ElementOf(kEntityHoleArray, cArray));
+
+    TCAMHoleDrilledPCD cPCD;
+    cPCD.dXC = 20;
+    cPCD.dYC = 15;
+    cPCD.dPCD = 24;
+    cPCD.iNumberOfHoles = 6;
+    cPCD.dStartAngle = 30;
+    cPCD.dZ2 = -4;
+    cPCD.dStepDown = 1.5;
+    cPCD.dDrillDiameter = 5;
+    cPCD.dZTraverse = 50;
+    cPCD.iToolNumber = 1;
+    sList.cEntities.push_back(ElementOf(kEntityHolesOnPCD, cPCD));
+
     SCAMEntity sFooter;
     sFooter.TypeCode = kEntityFooter;
     sFooter.EntityName = " ";
@@ -126,7 +154,7 @@ TEST(HeadlessEntitiesTest, EveryTypeWithAClassGeneratesAProgramThatChecksClean) 
         EXPECT_EQ(cMessages.Lines(), cExpected);
         const std::string sProgram = cProgram.Text();
         // Every entity but the header and footer begins with its own sequence number.
-        for (const char* pNumber : {"N1001", "N1002", "N1003", "N1004"})
+        for (const char* pNumber : {"N1001", "N1002", "N1003", "N1004", "N1005", "N1006"})
             EXPECT_NE(sProgram.find(pNumber), std::string::npos) << pNumber;
 
         TMemoryStream cText(sProgram);
