@@ -1,14 +1,16 @@
 // The entity record readers on arbitrary bytes: the tool change, pocket, speed and feed, spline
-// cut, manual code and header records. No read may pass the end of the record or trust a length the
-// bytes cannot hold; whatever a reader accepts must come back the same through its writer; and the
-// code generated from it, settings checked or not, must only ever report through the message
-// list.
+// cut, manual code, drilled holes and header records. No read may pass the end of the record or
+// trust a length the bytes cannot hold; whatever a reader accepts must come back the same through
+// its writer; and the code generated from it, settings checked or not, must only ever report
+// through the message list.
 //
-// Input: one option byte (bit 0: the header record; else bit 3: the pocket, bit 4: the speed
-// and feed, bit 5: the spline cut, bit 6: the manual code, none of them: the tool change; bit 1:
-// Mark Century; bit 2: generate even when the settings check fails), then the record.
+// Input: two option bytes, the low one first (bit 0: the header record; else bit 3: the pocket,
+// bit 4: the speed and feed, bit 5: the spline cut, bit 6: the manual code, bit 7: the hole
+// array, bit 8: the holes on a pitch circle, none of them: the tool change; bit 1: Mark
+// Century; bit 2: generate even when the settings check fails), then the record.
 #include "fuzz_support.h"
 
+#include "cam/drilled_holes.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
 #include "cam/pocket.h"
@@ -51,6 +53,14 @@ bool WorthGenerating(const TCAMPocket& cPocket) {
 template <>
 bool WorthGenerating(const SCAMManualCode& cCode) {
     return cCode.OutputLines() <= kFuzzedPocketLines;
+}
+template <>
+bool WorthGenerating(const TCAMHoleDrilled& cHoles) {
+    return cHoles.OutputLines() <= kFuzzedPocketLines;
+}
+template <>
+bool WorthGenerating(const TCAMHoleDrilledPCD& cHoles) {
+    return cHoles.OutputLines() <= kFuzzedPocketLines;
 }
 
 std::string Written(const SetUpStruct& sSetUp) {
@@ -141,7 +151,8 @@ void RunHeader(TByteStream& cRecord, TACheckAndOutput& cEngine) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
     InstallSilentPlatform();
     TFuzzInput cInput(pData, iSize);
-    const std::uint8_t iOptions = cInput.Byte();
+    const std::uint16_t iLow = cInput.Byte();
+    const auto iOptions = static_cast<std::uint16_t>(iLow | cInput.Byte() << 8);
     TMemoryStream cRecord(cInput.Rest());
     TCheckedMessageList cMessages;
     TMemoryStream cOutput;
@@ -157,6 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
         RunSplineCut(cRecord, cEngine, (iOptions & 4) != 0);
     else if (iOptions & 64)
         RunEntity<SCAMManualCode>(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 128)
+        RunEntity<TCAMHoleDrilled>(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 256)
+        RunEntity<TCAMHoleDrilledPCD>(cRecord, cEngine, (iOptions & 4) != 0);
     else
         RunEntity<TCAMToolChange>(cRecord, cEngine, (iOptions & 4) != 0);
     return 0;

@@ -8,6 +8,7 @@
 // is made inside the corpus folder).
 #include "fuzz_support.h"
 
+#include "cam/drilled_holes.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
 #include "cam/pocket.h"
@@ -203,6 +204,60 @@ void AddRecordSeeds(TCorpus& cCorpus, const std::vector<std::string>& cFixtures)
         cCorpus.Add("record_io", Uint32Bytes(0x40310B20) + sFixture);
 }
 
+// The two option bytes of the record target, the low one first.
+std::string CAMOptions(int iOptions) {
+    return {static_cast<char>(iOptions & 0xFF), static_cast<char>(iOptions >> 8)};
+}
+
+// A hole array of two first holes in 2 x 3 and six holes on a pitch circle, and the array's
+// older layout without a count.
+void AddDrilledHoleSeeds(TCorpus& cCorpus) {
+    TCAMHoleDrilled cArray;
+    cArray.cFirstX = {0, 100};
+    cArray.cFirstY = {0, 0};
+    cArray.iRows = 2;
+    cArray.dRowSpacing = 20;
+    cArray.iColumns = 3;
+    cArray.dColumnSpacing = 10;
+    cArray.dZ2 = -5;
+    cArray.dStepDown = 2;
+    cArray.dDrillDiameter = 6;
+    cArray.dTipAngle = 118;
+    cArray.dZTraverse = 20;
+    cArray.iSpindleSpeed = 1000;
+    cArray.iDownFeed = 100;
+    TMemoryStream cArrayRecord;
+    cArray.WriteToStream(cArrayRecord);
+    TMemoryStream cVersion0;
+    WriteInt32(cVersion0, 0);
+    WriteStreamString(cVersion0, "Old");
+    for (const double dValue : {5.0, 5.0, 0.0, -3.0, 0.0, 0.0})
+        WriteDouble(cVersion0, dValue);
+    WriteInt32(cVersion0, 1);
+    WriteInt32(cVersion0, 1);
+    for (const double dValue : {1.0, 3.0, 118.0, 10.0})
+        WriteDouble(cVersion0, dValue);
+    for (const std::int32_t iValue : {0, 800, 60})
+        WriteInt32(cVersion0, iValue);
+    TCAMHoleDrilledPCD cPCD;
+    cPCD.dXC = 10;
+    cPCD.dPCD = 40;
+    cPCD.iNumberOfHoles = 6;
+    cPCD.dStartAngle = 15;
+    cPCD.dZ2 = -4;
+    cPCD.dStepDown = 1.5;
+    cPCD.dDrillDiameter = 5;
+    TMemoryStream cPCDRecord;
+    cPCD.WriteToStream(cPCDRecord);
+    for (const int iOptions : {0, 2, 4}) {
+        cCorpus.Add("cam_record", CAMOptions(iOptions | 128) + cArrayRecord.Text());
+        cCorpus.Add("cam_record", CAMOptions(iOptions | 128) + cVersion0.Text());
+        cCorpus.Add("cam_record", CAMOptions(iOptions | 256) + cPCDRecord.Text());
+    }
+    cCorpus.Add("hole_list", "N,Name,X,Y\r\n1,A,12.5,30.0\r\n2,B, -4 , 7.25\r\n3,C,8\r\n\r\n");
+    cCorpus.Add("hole_list", std::string("heading\n1,A,1,2\n2,,\x01\x00,3\n", 24));
+}
+
 // Tool change records of both versions, a pocket and a speed and feed record (each in both
 // dialects, checked and not) and header records.
 void AddCAMRecordSeeds(TCorpus& cCorpus) {
@@ -228,7 +283,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     WriteStreamString(cVersion0, "Drill");
     for (const TMemoryStream* pRecord : {&cVersion1, &cVersion0})
         for (const char cOptions : {'\x00', '\x02', '\x04'})
-            cCorpus.Add("cam_record", std::string(1, cOptions) + pRecord->Text());
+            cCorpus.Add("cam_record", CAMOptions(cOptions) + pRecord->Text());
 
     SetUpStruct sHeader;
     sHeader.iTool = 2;
@@ -237,7 +292,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     TMemoryStream cHeader;
     WriteHeaderRecord(cHeader, sHeader);
     for (const char cOptions : {'\x01', '\x03'})
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cHeader.Text());
+        cCorpus.Add("cam_record", CAMOptions(cOptions) + cHeader.Text());
 
     // Spline cuts: open with a side step and a range of points, closed and reversed.
     SCAMSplineCut cOpen;
@@ -257,7 +312,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
         TMemoryStream cRecord;
         pCut->WriteToStream(cRecord);
         for (const char cOptions : {'\x20', '\x22', '\x24'})
-            cCorpus.Add("cam_record", std::string(1, cOptions) + cRecord.Text());
+            cCorpus.Add("cam_record", CAMOptions(cOptions) + cRecord.Text());
     }
 
     // A pocket that passes its check, with round corners and a finishing ring, and the speed
@@ -285,8 +340,8 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     TMemoryStream cSpeedFeedRecord;
     cSpeedFeed.WriteToStream(cSpeedFeedRecord);
     for (const char cOptions : {'\x00', '\x02', '\x04'}) {
-        cCorpus.Add("cam_record", std::string(1, cOptions | 8) + cPocketRecord.Text());
-        cCorpus.Add("cam_record", std::string(1, cOptions | 16) + cSpeedFeedRecord.Text());
+        cCorpus.Add("cam_record", CAMOptions(cOptions | 8) + cPocketRecord.Text());
+        cCorpus.Add("cam_record", CAMOptions(cOptions | 16) + cSpeedFeedRecord.Text());
     }
 
     // Manual code stepped down to a start point, and the short layout of version 2.
@@ -306,8 +361,8 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     WriteStreamString(cShortCode, "Short");
     WriteStreamStringList(cShortCode, {"G01 X5.", "M08"});
     for (const char cOptions : {'\x40', '\x42', '\x44'}) {
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cCodeRecord.Text());
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cShortCode.Text());
+        cCorpus.Add("cam_record", CAMOptions(cOptions) + cCodeRecord.Text());
+        cCorpus.Add("cam_record", CAMOptions(cOptions) + cShortCode.Text());
     }
 }
 
@@ -366,6 +421,7 @@ int main(int iArgs, char** aArgs) {
     AddRecordSeeds(cCorpus, cContents);
     AddViewSeeds(cCorpus);
     AddCAMRecordSeeds(cCorpus);
+    AddDrilledHoleSeeds(cCorpus);
     cCorpus.Add("template_points", "3\r\n0 0 0\r\n20\t0 0 end\r\n20 10 -1.5\r\n0 10 0\r\n");
     cCorpus.Add("manual_code", std::string("\x01") + "G01 X10. Y5.\r\n\r\n  \tM08\nG00 Z5.\r\n");
     cCorpus.Add("manual_code", std::string("\x02G01 X1\r\nG01\x01\x00Y2\r\n", 18));

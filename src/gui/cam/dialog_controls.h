@@ -15,6 +15,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class TGLVyra;
 
 struct SNumberRule {
     bool bSign = false;
@@ -56,3 +57,7 @@ void SelectItem(QButtonGroup* pGroup, int iId);
 
 // The dialog's buttons right-aligned in a row.
 QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons);
+
+// Shows the plot window, its drawing fitted, as a modal window until it is hidden (closing the
+// plot window only hides it), so that a modal dialog's preview can be looked at.
+void ShowPlotModally(TGLVyra& cWindow);

@@ -1,6 +1,8 @@
 #include "cam/entity_manager_form.h"
 
 #include "cam/dialog_controls.h"
+#include "cam/hole_list_form.h"
+#include "cam/holes_on_pcd_form.h"
 #include "cam/pocket_form.h"
 #include "cam/set_speed_feed_form.h"
 #include "cam/spline_cut_form.h"
@@ -52,6 +54,8 @@ TEntityManagerFrm::TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TSetSpeedFeedFr
     // One line per entity type that has a dialog.
     pToolChangeFrm = AddDialog<TToolChangeFrm>(cDialogs, kEntityToolChange, this);
     AddDialog<TPocketFrm>(cDialogs, kEntityPocket, this);
+    AddDialog<THoleListFrm>(cDialogs, kEntityHoleArray, this);
+    AddDialog<THolesOnPCDFrm>(cDialogs, kEntityHolesOnPCD, this, pPlotWindow);
     AddDialog<TNCSplineCutFrm>(cDialogs, kEntitySplineCut, this, pPlotWindow);
     // The calculator of the main menu is the same dialog.
     cDialogs.Register(kEntitySpeedFeed,
