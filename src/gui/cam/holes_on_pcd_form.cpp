@@ -161,13 +161,15 @@ void THolesOnPCDFrm::Preview() {
     pMessages->Clear();
     lbxError->show();
     TACheckAndOutput cEngine(pMessages, &cPlot);
-    cEngine.BeginOutput(false, true, true, true, cEngine.BlankValue(), nullptr);
+    cEngine.BeginOutput(false, true, false, true, cEngine.BlankValue(), nullptr);
     int iLine = 0;
     int iErrorCount = 0;
     cEngine.AddDefaultHeader(iLine);
     cProtocol.Entity().GenerateCode(cEngine, iLine, iErrorCount);
     cEngine.AddProgramFooter(iLine, cEngine.NCState().cPosition[kAxisZ] + kPreviewRetract);
     pMessages->Flush();
-    lbxError->setVisible(pMessages->Count() > 0);
+    const SMessageCounts sCounts = cEngine.Reporter().Counts();
+    lbxError->setVisible(sCounts.iErrors + sCounts.iWarnings > 0);
+    adjustSize();
     ShowPlotModally(*pGLVyra);
 }

@@ -34,7 +34,7 @@ public:
 
     // The boxes into the entity, the plot cleared and the default header, the holes and a
     // footer 100 mm above drawn into it without output, the plot window shown modally. The
-    // run's messages stay listed in the dialog when there are any.
+    // run's messages stay listed in the dialog when it found an error or a warning.
     void Preview();
 
 private:
