@@ -114,6 +114,10 @@ bool ImportHoleList(const std::string& sPath, std::vector<SPoint2>& cPoints) {
         ShowWarning("Cannot open the file " + sPath);
         return false;
     }
+    if (cSource.TotalSize() > kLargestHoleList) {
+        ShowWarning(sPath + " is too large for a hole list: nothing is imported");
+        return false;
+    }
     cPoints = ReadHoleList(cSource);
     return true;
 }
@@ -330,6 +334,8 @@ void TCAMHoleDrilled::SetFirstHoleCount(int iCount) {
 bool TCAMHoleDrilled::WriteToStream(TByteStream& cStream) {
     WriteInt32(cStream, StreamVersion);
     WriteStreamString(cStream, EntityName);
+    // Lists of unequal length are evened first, so that the count matches the pairs.
+    SetFirstHoleCount(FirstHoleCount());
     WriteInt32(cStream, FirstHoleCount());
     for (std::size_t i = 0; i < cFirstX.size(); ++i) {
         WriteDouble(cStream, cFirstX[i]);
@@ -404,7 +410,7 @@ bool TCAMHoleDrilled::HolesWithinReach() const {
         return true;
     const double dLastColumn = double(iColumns - 1) * dColumnSpacing;
     const double dLastRow = double(iRows - 1) * dRowSpacing;
-    for (std::size_t k = 0; k < cFirstX.size(); ++k)
+    for (std::size_t k = 0; k < static_cast<std::size_t>(FirstHoleCount()); ++k)
         if (!WithinReach(cFirstX[k]) || !WithinReach(cFirstY[k]) ||
             !WithinReach(cFirstX[k] + dLastColumn) || !WithinReach(cFirstY[k] + dLastRow))
             return false;

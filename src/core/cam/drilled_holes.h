@@ -30,6 +30,7 @@
 #include "cam/cam_entity.h"
 #include "plot/geometry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,7 +50,9 @@ struct SPecks;
 // a number ends the import with a box naming its number and text; the points before it are
 // kept. So are the first kMostImported when a file holds more.
 std::vector<SPoint2> ReadHoleList(TSequSource& cSource);
-// The points of the named file; false, after a box, when it cannot be opened.
+// The points of the named file; false, after a box, when it cannot be opened or is larger than
+// kLargestHoleList (no list of holes is, and a line is read whole).
+inline constexpr std::int64_t kLargestHoleList = 64 * 1024 * 1024;
 bool ImportHoleList(const std::string& sPath, std::vector<SPoint2>& cPoints);
 
 // ---- What both kinds share ----
@@ -157,7 +160,10 @@ public:
     // Rows outer, columns inner, and in each place every first hole in list order.
     std::int64_t HoleCount() const override;
     SPoint2 HoleAt(std::int64_t iHole) const override;
-    int FirstHoleCount() const { return static_cast<int>(cFirstX.size()); }
+    // As many as the shorter list holds.
+    int FirstHoleCount() const {
+        return static_cast<int>(std::min(cFirstX.size(), cFirstY.size()));
+    }
     // max(1, iCount) first holes, the ones beyond those held at (0, 0).
     void SetFirstHoleCount(int iCount);
 

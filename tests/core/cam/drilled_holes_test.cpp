@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -354,11 +355,17 @@ TEST(HoleListImportTest, AFileTooLongOrMissing) {
     EXPECT_TRUE(ImportHoleList(cFolder.PathOf("many.txt"), cPoints));
     EXPECT_EQ(static_cast<std::int64_t>(cPoints.size()), TCAMDrilledHoles::kMostImported);
     EXPECT_FALSE(ImportHoleList(cFolder.PathOf("missing.txt"), cPoints));
+    // One line of 64 MB and a byte, which would be read whole, is not read at all.
+    cFolder.WriteFile("huge.txt", "");
+    std::filesystem::resize_file(cFolder.PathOf("huge.txt"), kLargestHoleList + 1);
+    EXPECT_FALSE(ImportHoleList(cFolder.PathOf("huge.txt"), cPoints));
     EXPECT_EQ(cPoints.size(), static_cast<std::size_t>(TCAMDrilledHoles::kMostImported));
-    EXPECT_EQ(cPlatform.Texts(),
-              (std::vector<std::string>{cFolder.PathOf("many.txt") +
-                                            ": more than 250000 points, the rest is not imported",
-                                        "Cannot open the file " + cFolder.PathOf("missing.txt")}));
+    EXPECT_EQ(
+        cPlatform.Texts(),
+        (std::vector<std::string>{
+            cFolder.PathOf("many.txt") + ": more than 250000 points, the rest is not imported",
+            "Cannot open the file " + cFolder.PathOf("missing.txt"),
+            cFolder.PathOf("huge.txt") + " is too large for a hole list: nothing is imported"}));
 }
 
 } // namespace
