@@ -153,6 +153,15 @@ TEST(HoleListFrmTest, TheGridButtonsActOnTheSelectedRow) {
     Click(cForm, "btnMoveUp");
     Click(cForm, "btnDelete");
     EXPECT_EQ(Rows(cForm), (QStringList{"1  ", "2 5 6", "3 7 "}));
+    // A cell is edited in a box that takes a sign, four digits and three decimals.
+    cForm.show();
+    QTableWidget* pGrid = Grid(cForm);
+    pGrid->editItem(pGrid->item(0, 2));
+    auto* pCell = pGrid->findChild<QLineEdit*>("editCell");
+    ASSERT_NE(pCell, nullptr);
+    QTest::keyClicks(pCell, "-12345.6789");
+    EXPECT_EQ(pCell->text(), "-1234.678");
+    cForm.hide();
 }
 
 // A cell holding a non-number asks; No keeps the dialog open with nothing stored, Yes stores
