@@ -155,6 +155,8 @@ THoleListFrm::THoleListFrm(QWidget* pParent) : QDialog(pParent), cProtocol(kCapt
 
     auto* pPages = new QTabWidget;
     pPages->setObjectName(QStringLiteral("pgctrlHoleList"));
+    // Every page's title in view.
+    pPages->setUsesScrollButtons(false);
     pPages->addTab(NewPage(pFirstHoles), QStringLiteral("First hole in each array"));
     pPages->addTab(NewPage(pArray), QStringLiteral("Array settings"));
     pPages->addTab(NewPage(pAllHoles), QStringLiteral("Settings for all holes"));
