@@ -4,13 +4,15 @@
 // code generated from it, settings checked or not, must only ever report through the message
 // list.
 //
-// Input: one option byte (bit 0: the header record; else bit 3: the pocket, bit 4: the speed
-// and feed, bit 5: the spline cut, bit 6: the manual code, none of them: the tool change; bit 1:
-// Mark Century; bit 2: generate even when the settings check fails), then the record.
+// Input: two option bytes, the low one first (bit 0: the header record; else bit 3: the pocket,
+// bit 4: the speed and feed, bit 5: the spline cut, bit 6: the manual code, bit 9: the milled
+// hole, none of them: the tool change; bit 1: Mark Century; bit 2: generate even when the
+// settings check fails), then the record.
 #include "fuzz_support.h"
 
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
+#include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
@@ -46,6 +48,11 @@ bool WorthGenerating(const TEntity&) {
 template <>
 bool WorthGenerating(const TCAMPocket& cPocket) {
     const std::optional<std::int64_t> iLines = cPocket.OutputLinesBound();
+    return !iLines || *iLines <= kFuzzedPocketLines;
+}
+template <>
+bool WorthGenerating(const TCAMHoleMilled& cHole) {
+    const std::optional<std::int64_t> iLines = cHole.OutputLinesBound();
     return !iLines || *iLines <= kFuzzedPocketLines;
 }
 template <>
@@ -141,7 +148,7 @@ void RunHeader(TByteStream& cRecord, TACheckAndOutput& cEngine) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
     InstallSilentPlatform();
     TFuzzInput cInput(pData, iSize);
-    const std::uint8_t iOptions = cInput.Byte();
+    const unsigned iOptions = cInput.Byte() | unsigned{cInput.Byte()} << 8;
     TMemoryStream cRecord(cInput.Rest());
     TCheckedMessageList cMessages;
     TMemoryStream cOutput;
@@ -157,6 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
         RunSplineCut(cRecord, cEngine, (iOptions & 4) != 0);
     else if (iOptions & 64)
         RunEntity<SCAMManualCode>(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 512)
+        RunEntity<TCAMHoleMilled>(cRecord, cEngine, (iOptions & 4) != 0);
     else
         RunEntity<TCAMToolChange>(cRecord, cEngine, (iOptions & 4) != 0);
     return 0;

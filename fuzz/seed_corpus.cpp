@@ -10,6 +10,7 @@
 
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
+#include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
@@ -203,6 +204,11 @@ void AddRecordSeeds(TCorpus& cCorpus, const std::vector<std::string>& cFixtures)
         cCorpus.Add("record_io", Uint32Bytes(0x40310B20) + sFixture);
 }
 
+// The two option bytes of a CAM record input, the low one first.
+std::string CAMOptions(unsigned iOptions) {
+    return {static_cast<char>(iOptions & 0xFF), static_cast<char>(iOptions >> 8)};
+}
+
 // Tool change records of both versions, a pocket and a speed and feed record (each in both
 // dialects, checked and not) and header records.
 void AddCAMRecordSeeds(TCorpus& cCorpus) {
@@ -228,7 +234,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     WriteStreamString(cVersion0, "Drill");
     for (const TMemoryStream* pRecord : {&cVersion1, &cVersion0})
         for (const char cOptions : {'\x00', '\x02', '\x04'})
-            cCorpus.Add("cam_record", std::string(1, cOptions) + pRecord->Text());
+            cCorpus.Add("cam_record", CAMOptions(cOptions) + pRecord->Text());
 
     SetUpStruct sHeader;
     sHeader.iTool = 2;
@@ -237,7 +243,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     TMemoryStream cHeader;
     WriteHeaderRecord(cHeader, sHeader);
     for (const char cOptions : {'\x01', '\x03'})
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cHeader.Text());
+        cCorpus.Add("cam_record", CAMOptions(cOptions) + cHeader.Text());
 
     // Spline cuts: open with a side step and a range of points, closed and reversed.
     SCAMSplineCut cOpen;
@@ -257,7 +263,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
         TMemoryStream cRecord;
         pCut->WriteToStream(cRecord);
         for (const char cOptions : {'\x20', '\x22', '\x24'})
-            cCorpus.Add("cam_record", std::string(1, cOptions) + cRecord.Text());
+            cCorpus.Add("cam_record", CAMOptions(cOptions) + cRecord.Text());
     }
 
     // A pocket that passes its check, with round corners and a finishing ring, and the speed
@@ -285,8 +291,8 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     TMemoryStream cSpeedFeedRecord;
     cSpeedFeed.WriteToStream(cSpeedFeedRecord);
     for (const char cOptions : {'\x00', '\x02', '\x04'}) {
-        cCorpus.Add("cam_record", std::string(1, cOptions | 8) + cPocketRecord.Text());
-        cCorpus.Add("cam_record", std::string(1, cOptions | 16) + cSpeedFeedRecord.Text());
+        cCorpus.Add("cam_record", CAMOptions(cOptions | 8) + cPocketRecord.Text());
+        cCorpus.Add("cam_record", CAMOptions(cOptions | 16) + cSpeedFeedRecord.Text());
     }
 
     // Manual code stepped down to a start point, and the short layout of version 2.
@@ -306,8 +312,27 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     WriteStreamString(cShortCode, "Short");
     WriteStreamStringList(cShortCode, {"G01 X5.", "M08"});
     for (const char cOptions : {'\x40', '\x42', '\x44'}) {
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cCodeRecord.Text());
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cShortCode.Text());
+        cCorpus.Add("cam_record", CAMOptions(cOptions) + cCodeRecord.Text());
+        cCorpus.Add("cam_record", CAMOptions(cOptions) + cShortCode.Text());
+    }
+
+    // Milled holes: round with a side step, and rectangular cut conventionally.
+    TCAMHoleMilled cRound;
+    cRound.dX1 = 50;
+    cRound.dY1 = 40;
+    cRound.dZ2 = -3;
+    cRound.dSideStep = 0.5;
+    TCAMHoleMilled cRectangle;
+    cRectangle.bRound = false;
+    cRectangle.dX2 = 30;
+    cRectangle.dY2 = 20;
+    cRectangle.dZ2 = -2.5;
+    cRectangle.bClimbMilling = false;
+    for (TCAMHoleMilled* pHole : {&cRound, &cRectangle}) {
+        TMemoryStream cRecord;
+        pHole->WriteToStream(cRecord);
+        for (const unsigned iOptions : {0u, 2u, 4u})
+            cCorpus.Add("cam_record", CAMOptions(iOptions | 512) + cRecord.Text());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "cam/entity_list_file.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
+#include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "generators/header_generator.h"
@@ -140,7 +141,7 @@ TEST_F(TVarnetGenTest, CheckPrintsTheChecksMessagesToo) {
 
 // A header, the entity types that came after the tool change and a footer, written by their own
 // writers: their fields in the dump, and the program generated and checked without an error.
-TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGenerated) {
+TEST_F(TVarnetGenTest, TheEntitiesAfterTheToolChangeAreDumpedAndGenerated) {
     SEntityList sList;
     const auto fnAdd = [&](int iType, auto& cEntity) {
         SCAMEntity sElement;
@@ -168,6 +169,11 @@ TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGen
     cSpline.cPointY = {0, 10, 0};
     cSpline.dFinalZ = -1;
     fnAdd(kEntitySplineCut, cSpline);
+    TCAMHoleMilled cHole;
+    cHole.bRound = false;
+    cHole.dX2 = 30;
+    cHole.dY2 = 20;
+    fnAdd(kEntityMilledHole, cHole);
     SCAMManualCode cCode;
     cCode.cCodeLines.Add("G01 X5. Y5.");
     fnAdd(kEntityManualCode, cCode);
@@ -181,20 +187,24 @@ TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGen
     const SProgramRun sDump = Run({"--dump-json", "job.ncl"});
     ASSERT_EQ(sDump.iExit, 0) << sDump.sErr;
     const nlohmann::json cEntities = nlohmann::json::parse(sDump.sOut)["entities"];
-    ASSERT_EQ(cEntities.size(), 6u);
+    ASSERT_EQ(cEntities.size(), 7u);
     EXPECT_EQ(cEntities[1]["fields"]["job_material"], "Bronze");
     EXPECT_EQ(cEntities[2]["fields"]["x2"], 40.0);
     EXPECT_EQ(cEntities[2]["fields"]["z2"], -4.0);
     EXPECT_EQ(cEntities[3]["fields"]["points_y"], (std::vector<double>{0, 10, 0}));
     EXPECT_EQ(cEntities[3]["fields"]["final_z"], -1.0);
-    EXPECT_EQ(cEntities[4]["fields"]["code_lines"], (std::vector<std::string>{"G01 X5. Y5."}));
-    EXPECT_EQ(cEntities[4]["fields"]["add_down_step"], false);
+    EXPECT_EQ(cEntities[4]["fields"]["round"], false);
+    EXPECT_EQ(cEntities[4]["fields"]["y2"], 20.0);
+    EXPECT_EQ(cEntities[4]["fields"]["step_down"], 1.0);
+    EXPECT_EQ(cEntities[5]["fields"]["code_lines"], (std::vector<std::string>{"G01 X5. Y5."}));
+    EXPECT_EQ(cEntities[5]["fields"]["add_down_step"], false);
 
     const SProgramRun sRun = Run({"--check", "--format", "json", "job.ncl"});
     const nlohmann::json cResults = nlohmann::json::parse(sRun.sOut);
     ASSERT_EQ(cResults.size(), 2u);
     EXPECT_EQ(cResults[1]["counts"]["errors"], 0) << sRun.sOut;
-    for (const char* pNumber : {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 ", "\r\nN1004 "})
+    for (const char* pNumber :
+         {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 ", "\r\nN1004 ", "\r\nN1005 "})
         EXPECT_NE(Written("job.nc").find(pNumber), std::string::npos) << pNumber;
 }
 

@@ -3,6 +3,7 @@
 #include "cam/entity_list_file.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
+#include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
@@ -12,6 +13,7 @@ void RegisterHeadlessEntities(TEntityRegistry& cRegistry) {
     RegisterHeadless<TCAMMillSpeedFeed>(cRegistry, kEntitySpeedFeed);
     RegisterHeadless<TCAMToolChange>(cRegistry, kEntityToolChange);
     RegisterHeadless<TCAMPocket>(cRegistry, kEntityPocket);
+    RegisterHeadless<TCAMHoleMilled>(cRegistry, kEntityMilledHole);
     RegisterHeadless<SCAMSplineCut>(cRegistry, kEntitySplineCut);
     RegisterHeadless<SCAMManualCode>(cRegistry, kEntityManualCode);
 }
