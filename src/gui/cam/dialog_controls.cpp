@@ -4,6 +4,7 @@
 #include "util/numeric_text.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,10 +16,27 @@
 #include <algorithm>
 
 QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule) {
+    return NewNumberBox(pName, sRule, [bSign = sRule.bSign] { return bSign; });
+}
+
+QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule, std::function<bool()> fnSignAllowed) {
     auto* pEdit = new QLineEdit;
     pEdit->setObjectName(QString::fromLatin1(pName));
-    AttachNumberFormat(pEdit, sRule.bSign, sRule.iIntDigits, sRule.iDecimals > 0, sRule.iDecimals);
+    AttachNumberFormat(pEdit, std::move(fnSignAllowed), sRule.iIntDigits, sRule.iDecimals > 0,
+                       sRule.iDecimals);
     return pEdit;
+}
+
+QCheckBox* NewCheckBox(const char* pCaption, const char* pName) {
+    auto* pBox = new QCheckBox(QString::fromLatin1(pCaption));
+    pBox->setObjectName(QString::fromLatin1(pName));
+    return pBox;
+}
+
+QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout) {
+    auto* pGroup = new QGroupBox(QString::fromLatin1(pTitle));
+    pGroup->setLayout(pLayout);
+    return pGroup;
 }
 
 void SetHint(QWidget* pWidget, const char* pHint) {

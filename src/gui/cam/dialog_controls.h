@@ -5,13 +5,16 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -33,6 +36,12 @@ inline constexpr SNumberRule kInteger8{false, 8, 0};
 
 // A line edit named pName whose typed text follows the rule, with a beep where it must change.
 QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule);
+// As above, the rule's sign allowed while fnSignAllowed says so.
+QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule, std::function<bool()> fnSignAllowed);
+// A check box named pName.
+QCheckBox* NewCheckBox(const char* pCaption, const char* pName);
+// A titled group holding pLayout.
+QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout);
 // Hint in the tool tip and the status bar.
 void SetHint(QWidget* pWidget, const char* pHint);
 

@@ -1,6 +1,8 @@
 #include "cam/entity_manager_form.h"
 
 #include "cam/dialog_controls.h"
+#include "cam/manual_code_form.h"
+#include "cam/milled_hole_form.h"
 #include "cam/pocket_form.h"
 #include "cam/set_speed_feed_form.h"
 #include "cam/spline_cut_form.h"
@@ -52,7 +54,9 @@ TEntityManagerFrm::TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TSetSpeedFeedFr
     // One line per entity type that has a dialog.
     pToolChangeFrm = AddDialog<TToolChangeFrm>(cDialogs, kEntityToolChange, this);
     AddDialog<TPocketFrm>(cDialogs, kEntityPocket, this);
+    AddDialog<TMilledHoleFrm>(cDialogs, kEntityMilledHole, this);
     AddDialog<TNCSplineCutFrm>(cDialogs, kEntitySplineCut, this, pPlotWindow);
+    AddDialog<TNCManualCodeFrm>(cDialogs, kEntityManualCode, this);
     // The calculator of the main menu is the same dialog.
     cDialogs.Register(kEntitySpeedFeed,
                       [pForm = &cSpeedFeedForm] { return OperationsOf(pForm->Protocol()); });

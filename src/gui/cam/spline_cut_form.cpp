@@ -62,18 +62,6 @@ void ShowModally(TGLVyra& cWindow) {
     cWindow.setWindowModality(eModality);
 }
 
-QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout) {
-    auto* pGroup = new QGroupBox(QString::fromLatin1(pTitle));
-    pGroup->setLayout(pLayout);
-    return pGroup;
-}
-
-QCheckBox* NewCheckBox(const char* pCaption, const char* pName) {
-    auto* pBox = new QCheckBox(QString::fromLatin1(pCaption));
-    pBox->setObjectName(QString::fromLatin1(pName));
-    return pBox;
-}
-
 } // namespace
 
 TNCSplineCutFrm::TNCSplineCutFrm(TGLVyra* pPlotWindow, QWidget* pParent)
