@@ -1,6 +1,7 @@
 #include "cam/dialog_controls.h"
 
 #include "platform/numeric_edit.h"
+#include "platform/widget_helpers.h"
 #include "util/numeric_text.h"
 
 #include <QButtonGroup>
@@ -99,4 +100,15 @@ QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons) {
     for (QPushButton* pButton : cButtons)
         pRow->addWidget(pButton);
     return pRow;
+}
+
+SProtocolButtons NewProtocolButtons(QObject* pContext, std::function<void()> fnApply,
+                                    std::function<void()> fnCancel, const char* pPreviewCaption) {
+    auto* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
+    auto* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
+    auto* btnPreview =
+        NewButton(QString::fromLatin1(pPreviewCaption), QStringLiteral("btnPreview"));
+    QObject::connect(btnApply, &QPushButton::clicked, pContext, std::move(fnApply));
+    QObject::connect(btnCancel, &QPushButton::clicked, pContext, std::move(fnCancel));
+    return {NewButtonRow({btnApply, btnCancel, btnPreview}), btnPreview};
 }

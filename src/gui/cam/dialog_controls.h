@@ -16,6 +16,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLayout;
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -65,3 +66,20 @@ void SelectItem(QButtonGroup* pGroup, int iId);
 
 // The dialog's buttons right-aligned in a row.
 QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons);
+
+// An entity dialog's "Apply" and "Cancel", each running its step of the dialog protocol, and its
+// preview button (named btnPreview, its action the dialog's), right-aligned in a row.
+struct SProtocolButtons {
+    QHBoxLayout* pRow;
+    QPushButton* btnPreview;
+};
+SProtocolButtons NewProtocolButtons(QObject* pContext, std::function<void()> fnApply,
+                                    std::function<void()> fnCancel,
+                                    const char* pPreviewCaption = "Preview");
+template <class TProtocol>
+SProtocolButtons NewProtocolButtons(QObject* pContext, TProtocol& cProtocol,
+                                    const char* pPreviewCaption = "Preview") {
+    return NewProtocolButtons(
+        pContext, [&cProtocol] { cProtocol.Apply(); }, [&cProtocol] { cProtocol.Cancel(); },
+        pPreviewCaption);
+}

@@ -23,7 +23,7 @@ constexpr int kLeastHeight = 442;
 } // namespace
 
 TNCManualCodeFrm::TNCManualCodeFrm(QWidget* pParent)
-    : QDialog(pParent), cProtocol("Manually Entered NC Code", *this) {
+    : QDialog(pParent), cProtocol("Manually Entered NC Code", *this), cShared(kInteger4) {
     setObjectName(QStringLiteral("NCManualCodeFrm"));
     setWindowTitle(QStringLiteral("Manually Entered NC Code"));
     setMinimumSize(kLeastWidth, kLeastHeight);
@@ -35,20 +35,8 @@ TNCManualCodeFrm::TNCManualCodeFrm(QWidget* pParent)
     memoManCode->setObjectName(QStringLiteral("memoManCode"));
     memoManCode->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     memoManCode->setLineWrapMode(QPlainTextEdit::NoWrap);
-    editStepDown = NewNumberBox("editStepDown", kDecimal4_3);
-    editZTravers = NewNumberBox("editZTravers", kSigned4_3);
-    editZMaterial = NewNumberBox("editZMaterial", kSigned4_3);
-    editZFinal = NewNumberBox("editZFinal", kSigned4_3);
     editXStart = NewNumberBox("editXStart", kSigned4_3);
     editYStart = NewNumberBox("editYStart", kSigned4_3);
-    editToolDiameter = NewNumberBox("editToolDiameter", kDecimal4_3);
-    editToolNo = NewNumberBox("editToolNo", kInteger2);
-    editSpindleSpeed = NewNumberBox("editSpindleSpeed", kInteger4);
-    editFeedAcross = NewNumberBox("editFeedAcross", kInteger4);
-    editFeedDown = NewNumberBox("editFeedDown", kInteger4);
-    // The manager's values: the header's safe Z and the preceding tool.
-    for (QLineEdit* pEdit : {editZTravers, editToolDiameter, editToolNo})
-        pEdit->setEnabled(false);
     chkbxAddDownStep = NewCheckBox("Add down step", "chkbxAddDownStep");
     chkbxAddMovesToStart = NewCheckBox("Add moves to start", "chkbxAddMovesToStart");
     connect(chkbxAddDownStep, &QCheckBox::toggled, this, &TNCManualCodeFrm::EnableDownStepBoxes);
@@ -75,29 +63,13 @@ TNCManualCodeFrm::TNCManualCodeFrm(QWidget* pParent)
     pStart->addRow(QStringLiteral("Y"), editYStart);
     auto* pStepDown = new QFormLayout;
     pStepDown->addRow(chkbxAddDownStep);
-    pStepDown->addRow(QStringLiteral("Down step"), editStepDown);
-    pStepDown->addRow(QStringLiteral("Z traverse"), editZTravers);
-    pStepDown->addRow(QStringLiteral("Z material"), editZMaterial);
-    pStepDown->addRow(QStringLiteral("Z Last cut"), editZFinal);
+    cShared.AddStepRows(pStepDown);
     pStepDown->addRow(NewGroup("Start Position", pStart));
-    auto* pTool = new QFormLayout;
-    pTool->addRow(QStringLiteral("Diameter"), editToolDiameter);
-    pTool->addRow(QStringLiteral("Tool slot no"), editToolNo);
-    auto* pMachine = new QFormLayout;
-    pMachine->addRow(QStringLiteral("Spindle speed"), editSpindleSpeed);
-    pMachine->addRow(QStringLiteral("Feedrate across"), editFeedAcross);
-    pMachine->addRow(QStringLiteral("Feedrate down"), editFeedDown);
     auto* pSettings = new QVBoxLayout;
     pSettings->addWidget(NewGroup("Step Down", pStepDown));
-    pSettings->addWidget(NewGroup("Tool Details", pTool));
-    pSettings->addWidget(NewGroup("Machine Settings", pMachine));
+    pSettings->addWidget(NewGroup("Tool Details", cShared.NewToolRows()));
+    pSettings->addWidget(NewGroup("Machine Settings", cShared.NewMachineRows()));
     pSettings->addStretch(1);
-
-    auto* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
-    auto* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
-    auto* btnPreview = NewButton(QStringLiteral("Preview"), QStringLiteral("btnPreview"));
-    connect(btnApply, &QPushButton::clicked, this, [this] { cProtocol.Apply(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { cProtocol.Cancel(); });
 
     auto* pLabel = new QFormLayout;
     pLabel->addRow(QStringLiteral("Descriptive lable"), editLable);
@@ -112,7 +84,7 @@ TNCManualCodeFrm::TNCManualCodeFrm(QWidget* pParent)
     pColumns->addWidget(NewGroup("Recent settings and Automatically Added Code", pSettings));
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pColumns, 1);
-    pLayout->addLayout(NewButtonRow({btnApply, btnCancel, btnPreview}));
+    pLayout->addLayout(NewProtocolButtons(this, cProtocol).pRow);
 
     ToControls();
 }
@@ -124,9 +96,9 @@ void TNCManualCodeFrm::CloseDialog() {
 
 void TNCManualCodeFrm::EnableDownStepBoxes(bool bOn) {
     // The Z traverse is the header's, whatever the switch says.
-    for (QWidget* pBox :
-         std::initializer_list<QWidget*>{chkbxAddMovesToStart, editXStart, editYStart, editStepDown,
-                                         editZMaterial, editZFinal, editFeedDown})
+    for (QWidget* pBox : std::initializer_list<QWidget*>{
+             chkbxAddMovesToStart, editXStart, editYStart, cShared.editStepDown,
+             cShared.editZMaterial, cShared.editZFinal, cShared.editFeedDown})
         pBox->setEnabled(bOn);
 }
 
@@ -141,17 +113,9 @@ void TNCManualCodeFrm::ToControls() {
     memoManCode->setPlainText(cLines.join(QLatin1Char('\n')));
     chkbxAddDownStep->setChecked(cShown.bAddDownStep);
     chkbxAddMovesToStart->setChecked(cShown.bAddMovesToStart);
-    editStepDown->setText(LengthText(cShown.dStepDown));
-    editZTravers->setText(LengthText(cShown.dZTraverse));
-    editZMaterial->setText(LengthText(cShown.dMaterialZ));
-    editZFinal->setText(LengthText(cShown.dFinalZ));
+    cShared.ToBoxes(cShown);
     editXStart->setText(LengthText(cShown.dXStart));
     editYStart->setText(LengthText(cShown.dYStart));
-    editToolDiameter->setText(LengthText(cShown.dCutterDiameter));
-    editToolNo->setText(QString::number(cShown.iToolNumber));
-    editSpindleSpeed->setText(QString::number(cShown.iSpindleSpeed));
-    editFeedAcross->setText(QString::number(cShown.iAcrossFeed));
-    editFeedDown->setText(QString::number(cShown.iDownFeed));
     EnableDownStepBoxes(cShown.bAddDownStep);
 }
 
@@ -165,17 +129,9 @@ bool TNCManualCodeFrm::ToEntity() {
             cEntity.cCodeLines.Add(sLine.toLatin1().toStdString());
     cEntity.bAddDownStep = chkbxAddDownStep->isChecked();
     cEntity.bAddMovesToStart = chkbxAddMovesToStart->isChecked();
-    cEntity.dStepDown = BoxValue(editStepDown, 1.0);
-    cEntity.dZTraverse = BoxValue(editZTravers, 300.0);
-    cEntity.dMaterialZ = BoxValue(editZMaterial, 0.0);
-    cEntity.dFinalZ = BoxValue(editZFinal, 0.0);
+    cShared.ToEntity(cEntity);
     cEntity.dXStart = BoxValue(editXStart, 0.0);
     cEntity.dYStart = BoxValue(editYStart, 0.0);
-    cEntity.dCutterDiameter = BoxValue(editToolDiameter, 10.0);
-    cEntity.iToolNumber = BoxInt(editToolNo, 0);
-    cEntity.iSpindleSpeed = BoxInt(editSpindleSpeed, 1000);
-    cEntity.iAcrossFeed = BoxInt(editFeedAcross, 500);
-    cEntity.iDownFeed = BoxInt(editFeedDown, 500);
     return true;
 }
 

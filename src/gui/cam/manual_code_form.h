@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cam/entity_dialog.h"
+#include "cam/entity_vc_boxes.h"
 #include "cam/manual_code.h"
 
 #include <QDialog>
@@ -40,17 +41,9 @@ private:
     TEntityDialogProtocol<SCAMManualCode> cProtocol;
     QLineEdit* editLable;
     QPlainTextEdit* memoManCode;
+    TEntityVCBoxes cShared;
     QCheckBox* chkbxAddDownStep;
-    QLineEdit* editStepDown;
-    QLineEdit* editZTravers;
-    QLineEdit* editZMaterial;
-    QLineEdit* editZFinal;
     QCheckBox* chkbxAddMovesToStart;
     QLineEdit* editXStart;
     QLineEdit* editYStart;
-    QLineEdit* editToolDiameter;
-    QLineEdit* editToolNo;
-    QLineEdit* editSpindleSpeed;
-    QLineEdit* editFeedAcross;
-    QLineEdit* editFeedDown;
 };

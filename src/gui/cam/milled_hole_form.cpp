@@ -2,7 +2,6 @@
 
 #include "cam/dialog_controls.h"
 #include "platform/numeric_edit.h"
-#include "platform/widget_helpers.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -12,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -89,12 +87,6 @@ TMilledHoleFrm::TMilledHoleFrm(QWidget* pParent)
     pTool->addRow(QStringLiteral("Tool slot no"), editToolNo);
     pTool->addRow(QStringLiteral("Traverse Z"), editZTravers);
 
-    auto* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
-    auto* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
-    auto* btnPreview = NewButton(QStringLiteral("Preview"), QStringLiteral("btnPreview"));
-    connect(btnApply, &QPushButton::clicked, this, [this] { cProtocol.Apply(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { cProtocol.Cancel(); });
-
     auto* pLabel = new QFormLayout;
     pLabel->addRow(QStringLiteral("Descriptive lable"), editLable);
     auto* pLeft = new QVBoxLayout;
@@ -113,7 +105,7 @@ TMilledHoleFrm::TMilledHoleFrm(QWidget* pParent)
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pLabel);
     pLayout->addLayout(pColumns);
-    pLayout->addLayout(NewButtonRow({btnApply, btnCancel, btnPreview}));
+    pLayout->addLayout(NewProtocolButtons(this, cProtocol).pRow);
 
     ToControls();
 }
