@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -51,6 +52,15 @@ void ExpectBoxTexts(QWidget& cDialog,
                     std::initializer_list<std::pair<const char*, const char*>> cBoxes) {
     for (const auto& [pBox, pText] : cBoxes)
         EXPECT_EQ(Text(cDialog, pBox), pText) << pBox;
+}
+
+// Each box named first, typed into with the text after it, shows the third text.
+void ExpectTypedTexts(QWidget& cDialog, std::initializer_list<std::array<const char*, 3>> cCases) {
+    for (const auto& [pBox, pTyped, pShown] : cCases) {
+        SCOPED_TRACE(pBox);
+        Type(cDialog, pBox, pTyped);
+        EXPECT_EQ(Text(cDialog, pBox), pShown);
+    }
 }
 
 // The checked item's text of the radio group named pName, empty for none.
@@ -132,24 +142,14 @@ TEST(ToolChangeFrmTest, ShowsTheEntityInItsControls) {
 TEST(ToolChangeFrmTest, BoxesFollowTheirInputRules) {
     TFakePlatform cPlatform;
     TToolChangeFrm cForm;
-    struct SCase {
-        const char* pBox;
-        const char* pTyped;
-        const char* pShown;
-    };
-    const SCase aCases[] = {
-        {"editFeed", "12a5", "125"},
-        {"editToolNumber", "123", "12"},
-        {"editDiamCompensReg", "1234", "123"},
-        {"editDiameter", "-6.5", "6.5"},
-        {"editTipAngle", "118.12345", "118.123"},
-        {"editZSafe", "-50.25", "-50.25"},
-    };
-    for (const SCase& sCase : aCases) {
-        SCOPED_TRACE(sCase.pBox);
-        Type(cForm, sCase.pBox, sCase.pTyped);
-        EXPECT_EQ(Text(cForm, sCase.pBox), sCase.pShown);
-    }
+    ExpectTypedTexts(cForm, {
+                                {"editFeed", "12a5", "125"},
+                                {"editToolNumber", "123", "12"},
+                                {"editDiamCompensReg", "1234", "123"},
+                                {"editDiameter", "-6.5", "6.5"},
+                                {"editTipAngle", "118.12345", "118.123"},
+                                {"editZSafe", "-50.25", "-50.25"},
+                            });
     EXPECT_GT(cPlatform.iBeeps, 0);
 }
 
@@ -441,25 +441,15 @@ TEST(PocketFrmTest, ShowsThePocketAndFiltersItsBoxes) {
     ASSERT_NE(pPreview, nullptr);
     EXPECT_EQ(pPreview->text(), "Preview ...");
     EXPECT_FALSE(pPreview->isEnabled());
-    struct SCase {
-        const char* pBox;
-        const char* pTyped;
-        const char* pShown;
-    };
-    const SCase aCases[] = {
-        {"editCornerRadius", "-2.5", "2.5"},
-        {"editCorner1X", "-12.5", "-12.5"},
-        {"editCutFeed", "4x00", "400"},
-        {"editSpindleSpeed", "12345", "1234"},
-        {"editTool", "123", "12"},
-        {"editStepOver", "12345.6789", "1234.678"},
-        {"editZTravers", "-9999.9999", "-9999.999"},
-    };
-    for (const SCase& sCase : aCases) {
-        SCOPED_TRACE(sCase.pBox);
-        Type(cForm, sCase.pBox, sCase.pTyped);
-        EXPECT_EQ(Text(cForm, sCase.pBox), sCase.pShown);
-    }
+    ExpectTypedTexts(cForm, {
+                                {"editCornerRadius", "-2.5", "2.5"},
+                                {"editCorner1X", "-12.5", "-12.5"},
+                                {"editCutFeed", "4x00", "400"},
+                                {"editSpindleSpeed", "12345", "1234"},
+                                {"editTool", "123", "12"},
+                                {"editStepOver", "12345.6789", "1234.678"},
+                                {"editZTravers", "-9999.9999", "-9999.999"},
+                            });
 }
 
 // Apply with the boxes of a new pocket fails its check and stays open; with a pocket typed in
@@ -560,24 +550,14 @@ TEST(MilledHoleFrmTest, ShowsTheHoleAndRelabelsTheStartPointByShape) {
     EXPECT_EQ(LabelText(cForm, "lblY2"), "Y2");
     EXPECT_FALSE(Edit(cForm, "editY2")->isHidden());
     ExpectBoxTexts(cForm, {{"editX2", "10.000"}, {"editY2", "10.000"}});
-    struct SCase {
-        const char* pBox;
-        const char* pTyped;
-        const char* pShown;
-    };
-    const SCase aCases[] = {
-        {"editX2", "-5", "-5"},
-        {"editY2", "-12345.6789", "-1234.678"},
-        {"editZ1", "-2.5", "-2.5"},
-        {"editSideStep", "-1", "1"},
-        {"editFeedAcross", "123456", "12345"},
-        {"editSpindleSpeed", "12a", "12"},
-    };
-    for (const SCase& sCase : aCases) {
-        SCOPED_TRACE(sCase.pBox);
-        Type(cForm, sCase.pBox, sCase.pTyped);
-        EXPECT_EQ(Text(cForm, sCase.pBox), sCase.pShown);
-    }
+    ExpectTypedTexts(cForm, {
+                                {"editX2", "-5", "-5"},
+                                {"editY2", "-12345.6789", "-1234.678"},
+                                {"editZ1", "-2.5", "-2.5"},
+                                {"editSideStep", "-1", "1"},
+                                {"editFeedAcross", "123456", "12345"},
+                                {"editSpindleSpeed", "12a", "12"},
+                            });
     EXPECT_GT(cPlatform.iBeeps, 0);
     RadioItem(cForm, "Round")->click();
     ExpectLabels("XC", "YC", "Diam");
@@ -719,21 +699,13 @@ TEST(NCManualCodeFrmTest, ShowsItsControlsTheRedNoteAndTheAddedCodeFollowsTheDow
         pDownStep->click();
     }
 
-    struct SCase {
-        const char* pBox;
-        const char* pTyped;
-        const char* pShown;
-    };
-    const SCase aCases[] = {
-        {"editSpindleSpeed", "12345", "1234"}, {"editFeedDown", "1x5", "15"},
-        {"editXStart", "-12.5", "-12.5"},      {"editStepDown", "-1.25", "1.25"},
-        {"editZFinal", "-10000", "-1000"},
-    };
-    for (const SCase& sCase : aCases) {
-        SCOPED_TRACE(sCase.pBox);
-        Type(cForm, sCase.pBox, sCase.pTyped);
-        EXPECT_EQ(Text(cForm, sCase.pBox), sCase.pShown);
-    }
+    ExpectTypedTexts(cForm, {
+                                {"editSpindleSpeed", "12345", "1234"},
+                                {"editFeedDown", "1x5", "15"},
+                                {"editXStart", "-12.5", "-12.5"},
+                                {"editStepDown", "-1.25", "1.25"},
+                                {"editZFinal", "-10000", "-1000"},
+                            });
     EXPECT_GT(cPlatform.iBeeps, 0);
 }
 
