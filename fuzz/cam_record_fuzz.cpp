@@ -1,18 +1,20 @@
 // The entity record readers on arbitrary bytes: the tool change, pocket, speed and feed, spline
-// cut, manual code, drilled holes and header records. No read may pass the end of the record or
-// trust a length the bytes cannot hold; whatever a reader accepts must come back the same through
-// its writer; and the code generated from it, settings checked or not, must only ever report
-// through the message list.
+// cut, manual code, drilled and milled holes and header records. No read may pass the end of the
+// record or trust a length the bytes cannot hold; whatever a reader accepts must come back the same
+// through its writer; and the code generated from it, settings checked or not, must only ever
+// report through the message list.
 //
 // Input: two option bytes, the low one first (bit 0: the header record; else bit 3: the pocket,
 // bit 4: the speed and feed, bit 5: the spline cut, bit 6: the manual code, bit 7: the hole
-// array, bit 8: the holes on a pitch circle, none of them: the tool change; bit 1: Mark
-// Century; bit 2: generate even when the settings check fails), then the record.
+// array, bit 8: the holes on a pitch circle, bit 9: the milled hole, none of them: the tool
+// change; bit 1: Mark Century; bit 2: generate even when the settings check fails), then the
+// record.
 #include "fuzz_support.h"
 
 #include "cam/drilled_holes.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
+#include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
@@ -48,6 +50,11 @@ bool WorthGenerating(const TEntity&) {
 template <>
 bool WorthGenerating(const TCAMPocket& cPocket) {
     const std::optional<std::int64_t> iLines = cPocket.OutputLinesBound();
+    return !iLines || *iLines <= kFuzzedPocketLines;
+}
+template <>
+bool WorthGenerating(const TCAMHoleMilled& cHole) {
+    const std::optional<std::int64_t> iLines = cHole.OutputLinesBound();
     return !iLines || *iLines <= kFuzzedPocketLines;
 }
 template <>
@@ -172,6 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
         RunEntity<TCAMHoleDrilled>(cRecord, cEngine, (iOptions & 4) != 0);
     else if (iOptions & 256)
         RunEntity<TCAMHoleDrilledPCD>(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 512)
+        RunEntity<TCAMHoleMilled>(cRecord, cEngine, (iOptions & 4) != 0);
     else
         RunEntity<TCAMToolChange>(cRecord, cEngine, (iOptions & 4) != 0);
     return 0;

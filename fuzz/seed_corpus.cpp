@@ -11,6 +11,7 @@
 #include "cam/drilled_holes.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
+#include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
@@ -363,6 +364,25 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     for (const char cOptions : {'\x40', '\x42', '\x44'}) {
         cCorpus.Add("cam_record", CAMOptions(cOptions) + cCodeRecord.Text());
         cCorpus.Add("cam_record", CAMOptions(cOptions) + cShortCode.Text());
+    }
+
+    // Milled holes: round with a side step, and rectangular cut conventionally.
+    TCAMHoleMilled cRound;
+    cRound.dX1 = 50;
+    cRound.dY1 = 40;
+    cRound.dZ2 = -3;
+    cRound.dSideStep = 0.5;
+    TCAMHoleMilled cRectangle;
+    cRectangle.bRound = false;
+    cRectangle.dX2 = 30;
+    cRectangle.dY2 = 20;
+    cRectangle.dZ2 = -2.5;
+    cRectangle.bClimbMilling = false;
+    for (TCAMHoleMilled* pHole : {&cRound, &cRectangle}) {
+        TMemoryStream cRecord;
+        pHole->WriteToStream(cRecord);
+        for (const unsigned iOptions : {0u, 2u, 4u})
+            cCorpus.Add("cam_record", CAMOptions(iOptions | 512) + cRecord.Text());
     }
 }
 

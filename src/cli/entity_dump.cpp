@@ -4,6 +4,7 @@
 #include "cam/entity_manager.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
+#include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
@@ -149,6 +150,31 @@ TJson HolesOnPCDFields(TByteStream& cRecord) {
     return cFields;
 }
 
+TJson MilledHoleFields(TByteStream& cRecord) {
+    TCAMHoleMilled cHole;
+    if (!cHole.ReadFromStream(cRecord))
+        return nullptr;
+    return {{"StreamVersion", cHole.StreamVersion},
+            {"EntityName", Latin1ToUtf8(cHole.EntityName)},
+            {"x1", cHole.dX1},
+            {"y1", cHole.dY1},
+            {"x2", cHole.dX2},
+            {"y2", cHole.dY2},
+            {"z1", cHole.dZ1},
+            {"z2", cHole.dZ2},
+            {"hole_diameter", cHole.dHoleDiameter},
+            {"round", cHole.bRound},
+            {"side_step", cHole.dSideStep},
+            {"step_down", cHole.dStepDown},
+            {"climb_milling", cHole.bClimbMilling},
+            {"cutter_diameter", cHole.dCutterDiameter},
+            {"z_traverse", cHole.dZTraverse},
+            {"tool_number", cHole.iToolNumber},
+            {"spindle_speed", cHole.iSpindleSpeed},
+            {"down_feed", cHole.iDownFeed},
+            {"across_feed", cHole.iAcrossFeed}};
+}
+
 TJson SplineCutFields(TByteStream& cRecord) {
     SCAMSplineCut cCut;
     if (!cCut.ReadFromStream(cRecord))
@@ -207,13 +233,14 @@ struct SFieldDump {
 };
 
 // One row per entity type whose record can be shown; the others show "fields": null.
-constexpr std::array<SFieldDump, 8> kFieldDumps = {{
+constexpr std::array<SFieldDump, 9> kFieldDumps = {{
     {kEntityHeader, HeaderFields},
     {kEntitySpeedFeed, SpeedFeedFields},
     {kEntityToolChange, ToolChangeFields},
     {kEntityPocket, PocketFields},
     {kEntityHoleArray, HoleArrayFields},
     {kEntityHolesOnPCD, HolesOnPCDFields},
+    {kEntityMilledHole, MilledHoleFields},
     {kEntitySplineCut, SplineCutFields},
     {kEntityManualCode, ManualCodeFields},
 }};

@@ -5,6 +5,7 @@
 #include "cam/entity_list_file.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
+#include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "generators/header_generator.h"
@@ -169,6 +170,11 @@ TEST_F(TVarnetGenTest, EntitiesAfterTheToolChangeAreDumpedAndGenerated) {
     cSpline.cPointY = {0, 10, 0};
     cSpline.dFinalZ = -1;
     fnAdd(kEntitySplineCut, cSpline);
+    TCAMHoleMilled cHole;
+    cHole.bRound = false;
+    cHole.dX2 = 30;
+    cHole.dY2 = 20;
+    fnAdd(kEntityMilledHole, cHole);
     SCAMManualCode cCode;
     cCode.cCodeLines.Add("G01 X5. Y5.");
     fnAdd(kEntityManualCode, cCode);
@@ -201,18 +207,21 @@ TEST_F(TVarnetGenTest, EntitiesAfterTheToolChangeAreDumpedAndGenerated) {
     const SProgramRun sDump = Run({"--dump-json", "job.ncl"});
     ASSERT_EQ(sDump.iExit, 0) << sDump.sErr;
     const nlohmann::json cEntities = nlohmann::json::parse(sDump.sOut)["entities"];
-    ASSERT_EQ(cEntities.size(), 8u);
+    ASSERT_EQ(cEntities.size(), 9u);
     EXPECT_EQ(cEntities[1]["fields"]["job_material"], "Bronze");
     EXPECT_EQ(cEntities[2]["fields"]["x2"], 40.0);
     EXPECT_EQ(cEntities[2]["fields"]["z2"], -4.0);
     EXPECT_EQ(cEntities[3]["fields"]["points_y"], (std::vector<double>{0, 10, 0}));
     EXPECT_EQ(cEntities[3]["fields"]["final_z"], -1.0);
-    EXPECT_EQ(cEntities[4]["fields"]["code_lines"], (std::vector<std::string>{"G01 X5. Y5."}));
-    EXPECT_EQ(cEntities[4]["fields"]["add_down_step"], false);
-    EXPECT_EQ(cEntities[5]["fields"]["first_holes_x"], (std::vector<double>{5, 35}));
-    EXPECT_EQ(cEntities[5]["fields"]["rows"], 2);
-    EXPECT_EQ(cEntities[6]["fields"]["number_of_holes"], 6);
-    EXPECT_EQ(cEntities[6]["fields"]["drill_diameter"], 4.0);
+    EXPECT_EQ(cEntities[4]["fields"]["round"], false);
+    EXPECT_EQ(cEntities[4]["fields"]["y2"], 20.0);
+    EXPECT_EQ(cEntities[4]["fields"]["step_down"], 1.0);
+    EXPECT_EQ(cEntities[5]["fields"]["code_lines"], (std::vector<std::string>{"G01 X5. Y5."}));
+    EXPECT_EQ(cEntities[5]["fields"]["add_down_step"], false);
+    EXPECT_EQ(cEntities[6]["fields"]["first_holes_x"], (std::vector<double>{5, 35}));
+    EXPECT_EQ(cEntities[6]["fields"]["rows"], 2);
+    EXPECT_EQ(cEntities[7]["fields"]["number_of_holes"], 6);
+    EXPECT_EQ(cEntities[7]["fields"]["drill_diameter"], 4.0);
 
     const SProgramRun sRun = Run({"--check", "--format", "json", "job.ncl"});
     const nlohmann::json cResults = nlohmann::json::parse(sRun.sOut);
@@ -221,8 +230,8 @@ TEST_F(TVarnetGenTest, EntitiesAfterTheToolChangeAreDumpedAndGenerated) {
     // The holes of the array's second row.
     EXPECT_NE(Written("job.nc").find("X5. Y25. "), std::string::npos);
     EXPECT_NE(Written("job.nc").find("\r\n    X35. \r\n"), std::string::npos);
-    for (const char* pNumber :
-         {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 ", "\r\nN1004 ", "\r\nN1005 ", "\r\nN1006 "})
+    for (const char* pNumber : {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 ", "\r\nN1004 ",
+                                "\r\nN1005 ", "\r\nN1006 ", "\r\nN1007 "})
         EXPECT_NE(Written("job.nc").find(pNumber), std::string::npos) << pNumber;
 }
 

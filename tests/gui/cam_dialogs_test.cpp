@@ -1,26 +1,32 @@
 // The entity and header dialogs: their controls, captions, hints and input filters, and the
 // flow of Apply, Cancel and the close box through real modal windows.
 #include "app/main_form.h"
+#include "cam/manual_code_form.h"
+#include "cam/milled_hole_form.h"
 #include "cam/pocket_form.h"
 #include "cam/set_speed_feed_form.h"
 #include "cam/tool_change_form.h"
 #include "dialog_test_support.h"
-#include "engine_test_rig.h"
+#include "engine_run_support.h"
 #include "fake_platform.h"
 #include "generators/gen_header_form.h"
+#include "scratch_folder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -46,6 +52,15 @@ void ExpectBoxTexts(QWidget& cDialog,
                     std::initializer_list<std::pair<const char*, const char*>> cBoxes) {
     for (const auto& [pBox, pText] : cBoxes)
         EXPECT_EQ(Text(cDialog, pBox), pText) << pBox;
+}
+
+// Each box named first, typed into with the text after it, shows the third text.
+void ExpectTypedTexts(QWidget& cDialog, std::initializer_list<std::array<const char*, 3>> cCases) {
+    for (const auto& [pBox, pTyped, pShown] : cCases) {
+        SCOPED_TRACE(pBox);
+        Type(cDialog, pBox, pTyped);
+        EXPECT_EQ(Text(cDialog, pBox), pShown);
+    }
 }
 
 // The checked item's text of the radio group named pName, empty for none.
@@ -127,24 +142,14 @@ TEST(ToolChangeFrmTest, ShowsTheEntityInItsControls) {
 TEST(ToolChangeFrmTest, BoxesFollowTheirInputRules) {
     TFakePlatform cPlatform;
     TToolChangeFrm cForm;
-    struct SCase {
-        const char* pBox;
-        const char* pTyped;
-        const char* pShown;
-    };
-    const SCase aCases[] = {
-        {"editFeed", "12a5", "125"},
-        {"editToolNumber", "123", "12"},
-        {"editDiamCompensReg", "1234", "123"},
-        {"editDiameter", "-6.5", "6.5"},
-        {"editTipAngle", "118.12345", "118.123"},
-        {"editZSafe", "-50.25", "-50.25"},
-    };
-    for (const SCase& sCase : aCases) {
-        SCOPED_TRACE(sCase.pBox);
-        Type(cForm, sCase.pBox, sCase.pTyped);
-        EXPECT_EQ(Text(cForm, sCase.pBox), sCase.pShown);
-    }
+    ExpectTypedTexts(cForm, {
+                                {"editFeed", "12a5", "125"},
+                                {"editToolNumber", "123", "12"},
+                                {"editDiamCompensReg", "1234", "123"},
+                                {"editDiameter", "-6.5", "6.5"},
+                                {"editTipAngle", "118.12345", "118.123"},
+                                {"editZSafe", "-50.25", "-50.25"},
+                            });
     EXPECT_GT(cPlatform.iBeeps, 0);
 }
 
@@ -436,25 +441,15 @@ TEST(PocketFrmTest, ShowsThePocketAndFiltersItsBoxes) {
     ASSERT_NE(pPreview, nullptr);
     EXPECT_EQ(pPreview->text(), "Preview ...");
     EXPECT_FALSE(pPreview->isEnabled());
-    struct SCase {
-        const char* pBox;
-        const char* pTyped;
-        const char* pShown;
-    };
-    const SCase aCases[] = {
-        {"editCornerRadius", "-2.5", "2.5"},
-        {"editCorner1X", "-12.5", "-12.5"},
-        {"editCutFeed", "4x00", "400"},
-        {"editSpindleSpeed", "12345", "1234"},
-        {"editTool", "123", "12"},
-        {"editStepOver", "12345.6789", "1234.678"},
-        {"editZTravers", "-9999.9999", "-9999.999"},
-    };
-    for (const SCase& sCase : aCases) {
-        SCOPED_TRACE(sCase.pBox);
-        Type(cForm, sCase.pBox, sCase.pTyped);
-        EXPECT_EQ(Text(cForm, sCase.pBox), sCase.pShown);
-    }
+    ExpectTypedTexts(cForm, {
+                                {"editCornerRadius", "-2.5", "2.5"},
+                                {"editCorner1X", "-12.5", "-12.5"},
+                                {"editCutFeed", "4x00", "400"},
+                                {"editSpindleSpeed", "12345", "1234"},
+                                {"editTool", "123", "12"},
+                                {"editStepOver", "12345.6789", "1234.678"},
+                                {"editZTravers", "-9999.9999", "-9999.999"},
+                            });
 }
 
 // Apply with the boxes of a new pocket fails its check and stays open; with a pocket typed in
@@ -497,6 +492,280 @@ TEST(PocketFrmTest, ApplyChecksThenStoresThePocket) {
     int iErrors = 0;
     int iWarnings = 0;
     EXPECT_TRUE(cRead.CheckSettings(iErrors, iWarnings, false));
+}
+
+// ---- Milled hole ----
+
+QString LabelText(QWidget& cDialog, const char* pName) {
+    auto* pLabel = cDialog.findChild<QLabel*>(pName);
+    EXPECT_NE(pLabel, nullptr) << pName;
+    return pLabel ? pLabel->text() : QString();
+}
+
+TEST(MilledHoleFrmTest, ShowsTheHoleAndRelabelsTheStartPointByShape) {
+    TFakePlatform cPlatform;
+    TMilledHoleFrm cForm;
+    EXPECT_EQ(cForm.windowTitle(), "Edit Milled Hole");
+    const QStringList cTexts = Texts(cForm);
+    for (const char* pText :
+         {"Descriptive lable", "Shape", "Round", "Rectangular", "Start Point", "Top of material",
+          "Bottom of hole", "Spindle Speed", "Feedrate down", "Feedrate across", "Climb milling",
+          "Side step (>0 if precut)", "Down step", "Diameter", "Tool slot no", "Traverse Z",
+          "Apply", "Cancel", "Preview"})
+        EXPECT_TRUE(cTexts.contains(QLatin1String(pText))) << pText;
+    ExpectBoxTexts(cForm, {{"editLable", "Untitled"},
+                           {"editX1", "0.000"},
+                           {"editY1", "0.000"},
+                           {"editX2", "20.000"},
+                           {"editZ1", "0.000"},
+                           {"editZ2", "-1.000"},
+                           {"editSideStep", "0.000"},
+                           {"editStepDown", "1.000"},
+                           {"editToolDiameter", "10.000"},
+                           {"editToolNo", "0"},
+                           {"editZTravers", "300.000"},
+                           {"editSpindleSpeed", "4000"},
+                           {"editFeedDown", "500"},
+                           {"editFeedAcross", "1000"}});
+    for (const char* pName : {"editZTravers", "editToolDiameter", "editToolNo"})
+        EXPECT_FALSE(Edit(cForm, pName)->isEnabled()) << pName;
+    EXPECT_EQ(CheckedItem(cForm, "rgrpShape"), "Round");
+    EXPECT_TRUE(cForm.findChild<QCheckBox*>("chkbxClimbMilling")->isChecked());
+
+    // Round: centre and diameter, no Y2, and a diameter takes no sign.
+    const auto ExpectLabels = [&](const char* pX1, const char* pY1, const char* pX2) {
+        EXPECT_EQ(LabelText(cForm, "lblX1"), pX1);
+        EXPECT_EQ(LabelText(cForm, "lblY1"), pY1);
+        EXPECT_EQ(LabelText(cForm, "lblX2"), pX2);
+    };
+    ExpectLabels("XC", "YC", "Diam");
+    EXPECT_TRUE(Edit(cForm, "editY2")->isHidden());
+    EXPECT_TRUE(cForm.findChild<QLabel*>("lblY2")->isHidden());
+    Type(cForm, "editX2", "-5");
+    EXPECT_EQ(Text(cForm, "editX2"), "5");
+
+    // Rectangular: two corners, the second one's values from the entity, signs allowed.
+    RadioItem(cForm, "Rectangular")->click();
+    ExpectLabels("X1", "Y1", "X2");
+    EXPECT_EQ(LabelText(cForm, "lblY2"), "Y2");
+    EXPECT_FALSE(Edit(cForm, "editY2")->isHidden());
+    ExpectBoxTexts(cForm, {{"editX2", "10.000"}, {"editY2", "10.000"}});
+    ExpectTypedTexts(cForm, {
+                                {"editX2", "-5", "-5"},
+                                {"editY2", "-12345.6789", "-1234.678"},
+                                {"editZ1", "-2.5", "-2.5"},
+                                {"editSideStep", "-1", "1"},
+                                {"editFeedAcross", "123456", "12345"},
+                                {"editSpindleSpeed", "12a", "12"},
+                            });
+    EXPECT_GT(cPlatform.iBeeps, 0);
+    RadioItem(cForm, "Round")->click();
+    ExpectLabels("XC", "YC", "Diam");
+    EXPECT_EQ(Text(cForm, "editX2"), "20.000");
+}
+
+// The manager's tool and safe Z in the disabled boxes; a hole the check refuses keeps the
+// dialog open with its box; once it fits, the record holds it with the manager's values and
+// an empty box's default, and generates code that reports nothing.
+TEST(MilledHoleFrmTest, ApplyStoresTheHoleWithTheManagersToolAndItGenerates) {
+    TEngineRig cRig(kMeldas);
+    TMilledHoleFrm cForm;
+    SManagerValues sValues;
+    sValues.dSafeZ = 100;
+    sValues.dToolDiameter = 6;
+    sValues.iToolNumber = 2;
+    cForm.Protocol().SetManagerValues(sValues);
+    WhileShown(cForm,
+               {[&] {
+                    ExpectBoxTexts(cForm, {{"editZTravers", "100.000"},
+                                           {"editToolDiameter", "6.000"},
+                                           {"editToolNo", "2"}});
+                    RadioItem(cForm, "Rectangular")->click();
+                    Type(cForm, "editLable", "Slot");
+                    Type(cForm, "editX2", "5");
+                    Type(cForm, "editY2", "20");
+                    Type(cForm, "editZ2", "-2");
+                    Edit(cForm, "editSideStep")->setText("."); // beyond the filter: no number
+                    Click(cForm, "btnApply");
+                },
+                [&] {
+                    EXPECT_TRUE(cForm.isVisible());
+                    Type(cForm, "editX2", "30");
+                    Click(cForm, "btnApply");
+                }});
+    TMemoryStream cRecord;
+    std::string sName;
+    ASSERT_TRUE(cForm.Protocol().ShowNew(cRecord, sName));
+    EXPECT_EQ(sName, "Slot");
+    EXPECT_EQ(cRig.cPlatform.Texts(),
+              std::vector<std::string>{
+                  "TCAMHoleMilled Settings check: hole width < cutter diameter & sidestep"});
+    TCAMHoleMilled cRead;
+    cRecord.Seek(0);
+    ASSERT_TRUE(cRead.ReadFromStream(cRecord));
+    EXPECT_FALSE(cRead.bRound);
+    EXPECT_EQ(cRead.dX2, 30);
+    EXPECT_EQ(cRead.dHoleDiameter, 30);
+    EXPECT_EQ(cRead.dY2, 20);
+    EXPECT_EQ(cRead.dZ2, -2);
+    EXPECT_EQ(cRead.dSideStep, 1.0);
+    EXPECT_EQ(cRead.dCutterDiameter, 6);
+    EXPECT_EQ(cRead.dZTraverse, 100);
+    EXPECT_EQ(cRead.iToolNumber, 2);
+
+    cRig.cPlatform.Reset();
+    Prepare(cRig);
+    int iLine = 0;
+    int iErrors = 0;
+    EXPECT_TRUE(cForm.Protocol().GenerateFromRecord(cRecord, cRig.cEngine, iLine, iErrors));
+    // The step out from the roughing outline, 4 in, to the finishing one, 3 in.
+    EXPECT_NE(cRig.TakeOutput().find("    X3. Y3. "), std::string::npos);
+    EXPECT_EQ(iErrors, 0);
+    EXPECT_TRUE(cRig.cPlatform.cBoxes.empty());
+}
+
+// ---- Manually entered code ----
+
+TEST(NCManualCodeFrmTest, ShowsItsControlsTheRedNoteAndTheAddedCodeFollowsTheDownStep) {
+    TFakePlatform cPlatform;
+    TNCManualCodeFrm cForm;
+    EXPECT_EQ(cForm.windowTitle(), "Manually Entered NC Code");
+    EXPECT_EQ(cForm.minimumSize(), QSize(641, 442));
+    const QString sNote =
+        "NOTE: Tool changes in manually entered code cannot be detected by other CAM entities";
+    const QStringList cTexts = Texts(cForm);
+    for (const char* pText : {"Descriptive lable",
+                              "Code",
+                              "Import ...",
+                              "Recommendations",
+                              "Give X and Y for first line",
+                              "Recent settings and Automatically Added Code",
+                              "Step Down",
+                              "Add down step",
+                              "Down step",
+                              "Z traverse",
+                              "Z material",
+                              "Z Last cut",
+                              "Start Position",
+                              "Add moves to start",
+                              "X",
+                              "Y",
+                              "Tool Details",
+                              "Diameter",
+                              "Tool slot no",
+                              "Machine Settings",
+                              "Spindle speed",
+                              "Feedrate across",
+                              "Feedrate down",
+                              "Apply",
+                              "Cancel",
+                              "Preview"})
+        EXPECT_TRUE(cTexts.contains(QLatin1String(pText))) << pText;
+    auto* pNote = cForm.findChild<QLabel*>("lblNote");
+    ASSERT_NE(pNote, nullptr);
+    EXPECT_EQ(pNote->text(), sNote);
+    EXPECT_EQ(pNote->palette().color(QPalette::WindowText), QColor(Qt::red));
+    auto* pMemo = cForm.findChild<QPlainTextEdit*>("memoManCode");
+    ASSERT_NE(pMemo, nullptr);
+    EXPECT_TRUE(QFontInfo(pMemo->font()).fixedPitch());
+    EXPECT_EQ(pMemo->toPlainText(), "");
+    ExpectBoxTexts(cForm, {{"editLable", "Untitled"},
+                           {"editStepDown", "1.000"},
+                           {"editZTravers", "300.000"},
+                           {"editZMaterial", "0.000"},
+                           {"editZFinal", "0.000"},
+                           {"editXStart", "0.000"},
+                           {"editYStart", "0.000"},
+                           {"editToolDiameter", "10.000"},
+                           {"editToolNo", "0"},
+                           {"editSpindleSpeed", "4000"},
+                           {"editFeedAcross", "1000"},
+                           {"editFeedDown", "500"}});
+
+    auto* pDownStep = cForm.findChild<QCheckBox*>("chkbxAddDownStep");
+    auto* pMovesToStart = cForm.findChild<QCheckBox*>("chkbxAddMovesToStart");
+    const char* aStepBoxes[] = {"editXStart",    "editYStart", "editStepDown",
+                                "editZMaterial", "editZFinal", "editFeedDown"};
+    for (const bool bOn : {false, true, false}) {
+        SCOPED_TRACE(bOn);
+        EXPECT_EQ(pDownStep->isChecked(), bOn);
+        EXPECT_EQ(pMovesToStart->isEnabled(), bOn);
+        for (const char* pName : aStepBoxes)
+            EXPECT_EQ(Edit(cForm, pName)->isEnabled(), bOn) << pName;
+        for (const char* pName : {"editZTravers", "editToolDiameter", "editToolNo"})
+            EXPECT_FALSE(Edit(cForm, pName)->isEnabled()) << pName;
+        EXPECT_TRUE(Edit(cForm, "editSpindleSpeed")->isEnabled());
+        EXPECT_TRUE(Edit(cForm, "editFeedAcross")->isEnabled());
+        pDownStep->click();
+    }
+
+    ExpectTypedTexts(cForm, {
+                                {"editSpindleSpeed", "12345", "1234"},
+                                {"editFeedDown", "1x5", "15"},
+                                {"editXStart", "-12.5", "-12.5"},
+                                {"editStepDown", "-1.25", "1.25"},
+                                {"editZFinal", "-10000", "-1000"},
+                            });
+    EXPECT_GT(cPlatform.iBeeps, 0);
+}
+
+// Imported lines are appended to those typed (blank ones left out); Apply stores them with the
+// settings and the manager's values, and the code generated from the record is marked out in
+// the message list.
+TEST(NCManualCodeFrmTest, ImportAndApplyStoreTheLinesWithTheManagersTool) {
+    TEngineRig cRig(kMeldas);
+    TScratchFolder cFolder("manual_code_form");
+    cFolder.WriteFile("block.nc", "G01 X10.\r\n\r\n   \r\nG01 Y5.\r\n");
+    cRig.cPlatform.cDialogPaths = {cFolder.PathOf("block.nc")};
+    TNCManualCodeFrm cForm;
+    SManagerValues sValues;
+    sValues.dSafeZ = 50;
+    sValues.dToolDiameter = 8;
+    sValues.iToolNumber = 3;
+    cForm.Protocol().SetManagerValues(sValues);
+    auto* pMemo = cForm.findChild<QPlainTextEdit*>("memoManCode");
+    WhileShown(cForm, {[&] {
+                   ExpectBoxTexts(cForm, {{"editZTravers", "50.000"},
+                                          {"editToolDiameter", "8.000"},
+                                          {"editToolNo", "3"}});
+                   pMemo->setPlainText("G00 X0. Y0.");
+                   Click(cForm, "btnImport");
+                   EXPECT_EQ(pMemo->toPlainText(), "G00 X0. Y0.\nG01 X10.\nG01 Y5.");
+                   cForm.findChild<QCheckBox*>("chkbxAddDownStep")->click();
+                   Type(cForm, "editZFinal", "-2");
+                   Edit(cForm, "editFeedAcross")->setText("-");
+                   Type(cForm, "editLable", "Block");
+                   Click(cForm, "btnApply");
+               }});
+    TMemoryStream cRecord;
+    std::string sName;
+    ASSERT_TRUE(cForm.Protocol().ShowNew(cRecord, sName));
+    EXPECT_EQ(sName, "Block");
+    ASSERT_EQ(cRig.cPlatform.cDialogs.size(), 1u);
+    EXPECT_EQ(cRig.cPlatform.cDialogs[0].sTitle, "Select file");
+    EXPECT_TRUE(cRig.cPlatform.cBoxes.empty());
+    SCAMManualCode cRead;
+    cRecord.Seek(0);
+    ASSERT_TRUE(cRead.ReadFromStream(cRecord));
+    ASSERT_EQ(cRead.cCodeLines.Count(), 3u);
+    EXPECT_EQ(cRead.cCodeLines.Get(0), "G00 X0. Y0.");
+    EXPECT_EQ(cRead.cCodeLines.Get(2), "G01 Y5.");
+    EXPECT_TRUE(cRead.bAddDownStep);
+    EXPECT_EQ(cRead.dFinalZ, -2);
+    EXPECT_EQ(cRead.iAcrossFeed, 500);
+    EXPECT_EQ(cRead.dZTraverse, 50);
+    EXPECT_EQ(cRead.dCutterDiameter, 8);
+    EXPECT_EQ(cRead.iToolNumber, 3);
+
+    Prepare(cRig);
+    int iLine = 0;
+    int iErrors = 0;
+    EXPECT_TRUE(cForm.Protocol().GenerateFromRecord(cRecord, cRig.cEngine, iLine, iErrors));
+    const std::vector<std::string> cMessages = cRig.TakeMessages();
+    ASSERT_EQ(cMessages.size(), 2u);
+    EXPECT_NE(cMessages[0].find("Start of manually entered code"), std::string::npos);
+    EXPECT_NE(cMessages[1].find("End of manually entered code"), std::string::npos);
+    EXPECT_EQ(iErrors, 0);
 }
 
 } // namespace

@@ -133,4 +133,41 @@ TEST_F(EntityManagerFormTest, CancelAsksToSaveAndStaysOnCancel) {
     EXPECT_EQ(Manager().Manager().Count(), 3);
 }
 
+// The milled hole and the manual code open their own dialogs with the tool handed over: the
+// assumed one, and a box that says so, before any tool change; the preceding one's after it.
+TEST_F(EntityManagerFormTest, TheMilledHoleAndTheManualCodeGetTheToolHandedOver) {
+    auto* pHole = Manager().findChild<QDialog*>("MilledHoleFrm");
+    auto* pCode = Manager().findChild<QDialog*>("NCManualCodeFrm");
+    ASSERT_NE(pHole, nullptr);
+    ASSERT_NE(pCode, nullptr);
+    QString sDiameter;
+    WhenShown(pHole, [&] {
+        sDiameter = pHole->findChild<QLineEdit*>("editToolDiameter")->text();
+        Click(pHole, "btnApply");
+    });
+    ChooseType(9);
+    Click(&Manager(), "btnAdd");
+    EXPECT_EQ(sDiameter, "10.000");
+    EXPECT_EQ(cPlatform.Texts(),
+              std::vector<std::string>{"No preceding tool change, therefore tool size assumed"});
+    EXPECT_EQ(cPlatform.cBoxes[0].sTitle, "Entity Manager Error");
+
+    cPlatform.Reset();
+    MakeList();
+    QString sTool;
+    WhenShown(pCode, [&] {
+        sTool = pCode->findChild<QLineEdit*>("editToolNo")->text();
+        Type(pCode, "editLable", "Block");
+        Click(pCode, "btnApply");
+    });
+    ChooseType(12);
+    Click(&Manager(), "btnAdd");
+    EXPECT_EQ(sTool, "3");
+    EXPECT_TRUE(cPlatform.cBoxes.empty());
+    const std::vector<std::string> cLines = Manager().Manager().Lines();
+    ASSERT_EQ(cLines.size(), 5u);
+    EXPECT_EQ(cLines.front(), "Milled hole outline: Untitled");
+    EXPECT_EQ(cLines.back(), "Manually entered code: Block");
+}
+
 } // namespace

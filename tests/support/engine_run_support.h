@@ -3,9 +3,11 @@
 // drawn with, and generated code read back as the moves it makes.
 #pragma once
 
+#include "engine/check_loop.h"
 #include "engine_test_rig.h"
 #include "message_text.h"
 #include "plot_test_support.h"
+#include "util/line_source.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,26 @@ inline std::vector<SDrawnLine> DrawnLines(const TGLPlot& cPlot) {
             cLines.push_back({cSink.cColours[i], cVertices[iVertex - 1], cVertices[iVertex]});
     }
     return cLines;
+}
+
+// A generated program checked again in its own dialect with the plot recorded and dangerous
+// rapids looked for: the drawn segments; the check passes and reports nothing but information.
+inline std::vector<SDrawnLine> CheckedPath(const std::string& sProgram, int iType) {
+    TFakePlatform cPlatform;
+    TMemoryStream cText(sProgram);
+    bool bOpened = false;
+    TSequStream cSource(cText, "GENERATED", bOpened);
+    TVectorMessageList cMessages;
+    TGLPlot cPlot;
+    TACheckAndOutput cCheck(&cMessages, &cPlot, iType);
+    SCheckOptions sOptions;
+    sOptions.iInputType = iType;
+    sOptions.bPlot = true;
+    sOptions.bCheckDangerousRapids = true;
+    EXPECT_TRUE(CheckProgram(cCheck, cSource, sOptions));
+    for (const std::string& sMessage : cMessages.Lines())
+        EXPECT_EQ(sMessage.rfind(" Info", 0), 0u) << sMessage;
+    return DrawnLines(cPlot);
 }
 
 // Plotted points carry the single-precision 0.001 of the plot.

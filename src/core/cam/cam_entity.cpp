@@ -20,12 +20,17 @@ void SCAMEntityVC::SetSharedDefaults() {
     iAcrossFeed = 1000;
 }
 
-void SCAMEntityVC::TakeOverrides(const SManagerValues& sValues) {
+void TakeManagerTool(const SManagerValues& sValues, double& dZTraverse, double& dDiameter,
+                     std::int32_t& iToolNumber) {
     dZTraverse = sValues.dSafeZ;
     if (sValues.dToolDiameter)
-        dCutterDiameter = *sValues.dToolDiameter;
+        dDiameter = *sValues.dToolDiameter;
     if (sValues.iToolNumber)
         iToolNumber = *sValues.iToolNumber;
+}
+
+void SCAMEntityVC::TakeOverrides(const SManagerValues& sValues) {
+    TakeManagerTool(sValues, dZTraverse, dCutterDiameter, iToolNumber);
 }
 
 namespace {

@@ -59,6 +59,11 @@ struct SManagerValues {
     std::optional<int> iToolNumber;
 };
 
+// The header's safe Z and, where handed over, the preceding tool's diameter and number, in place
+// of an entity's own.
+void TakeManagerTool(const SManagerValues& sValues, double& dZTraverse, double& dDiameter,
+                     std::int32_t& iToolNumber);
+
 // ---- The older family ----
 
 class TCAMEntity {

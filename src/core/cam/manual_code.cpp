@@ -1,5 +1,6 @@
 #include "cam/manual_code.h"
 
+#include "cam/cutting_setup.h"
 #include "cam/micrometres.h"
 #include "cam/settings_check.h"
 #include "engine/check_and_output.h"
@@ -216,15 +217,7 @@ bool SCAMManualCode::GenerateCode(TACheckAndOutput* pEngine, int& iLine, int& iE
     int iB = iBlank;
 
     if (pEngine) {
-        NCStateStruct sTarget = pEngine->NCState();
-        sTarget.iPositioning = 0;
-        // A dialect without T or S words keeps what it has rather than reporting them.
-        if (pEngine->OutputRules().bTCodes)
-            sTarget.iTool = iToolNumber;
-        if (pEngine->OutputRules().bSCodes)
-            sTarget.iSpindleSpeed = iSpindleSpeed;
-        sTarget.iSpindleDirection = 1;
-        sTarget.bSpindleOn = true;
+        NCStateStruct sTarget = CuttingState(*pEngine, iToolNumber, iSpindleSpeed);
         sTarget.iFeedRate = iAcrossFeed;
         pEngine->SetNCState(sTarget, iZTraverse, iLine, iErrorCount);
         const NCStateStruct& sState = pEngine->NCState();

@@ -1,5 +1,6 @@
 #include "cam/spline_cut.h"
 
+#include "cam/cutting_setup.h"
 #include "cam/micrometres.h"
 #include "cam/settings_check.h"
 #include "engine/check_and_output.h"
@@ -178,20 +179,8 @@ public:
     // The machine as the cut needs it: absolute positions, the tool, the spindle turning
     // clockwise at the speed; then up to the Z traverse when below it.
     void SetUpMachine(int iTool, int iSpeed, int iZTraverse) {
-        NCStateStruct sTarget = pEngine->NCState();
-        sTarget.iPositioning = 0;
-        // A dialect without T or S words keeps what it has rather than reporting them.
-        if (pEngine->OutputRules().bTCodes)
-            sTarget.iTool = iTool;
-        if (pEngine->OutputRules().bSCodes)
-            sTarget.iSpindleSpeed = iSpeed;
-        sTarget.iSpindleDirection = 1;
-        sTarget.bSpindleOn = true;
-        pEngine->SetNCState(sTarget, iZTraverse, iLine, iErrorCount);
-        const NCStateStruct& sState = pEngine->NCState();
-        const int iZ = sState.cPosition[kAxisZ];
-        if (iZ == kUnset || std::int64_t{iZ} - sState.cAxisOffset[kAxisZ] < iZTraverse)
-            pEngine->AddRapid(iBlank, iBlank, iZTraverse, iBlank, iLine, iErrorCount);
+        pEngine->SetNCState(CuttingState(*pEngine, iTool, iSpeed), iZTraverse, iLine, iErrorCount);
+        RaiseTo(*pEngine, iZTraverse, iLine, iErrorCount);
         iHeight = iZTraverse;
         bHeightKnown = true;
     }

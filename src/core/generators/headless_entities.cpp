@@ -4,6 +4,7 @@
 #include "cam/entity_list_file.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
+#include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
@@ -15,6 +16,7 @@ void RegisterHeadlessEntities(TEntityRegistry& cRegistry) {
     RegisterHeadless<TCAMPocket>(cRegistry, kEntityPocket);
     RegisterHeadless<TCAMHoleDrilled>(cRegistry, kEntityHoleArray);
     RegisterHeadless<TCAMHoleDrilledPCD>(cRegistry, kEntityHolesOnPCD);
+    RegisterHeadless<TCAMHoleMilled>(cRegistry, kEntityMilledHole);
     RegisterHeadless<SCAMSplineCut>(cRegistry, kEntitySplineCut);
     RegisterHeadless<SCAMManualCode>(cRegistry, kEntityManualCode);
 }

@@ -1,10 +1,12 @@
 #include "cam/dialog_controls.h"
 
 #include "platform/numeric_edit.h"
+#include "platform/widget_helpers.h"
 #include "plot/gl_vyra.h"
 #include "util/numeric_text.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QEvent>
 #include <QEventLoop>
 #include <QGridLayout>
@@ -18,10 +20,27 @@
 #include <algorithm>
 
 QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule) {
+    return NewNumberBox(pName, sRule, [bSign = sRule.bSign] { return bSign; });
+}
+
+QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule, std::function<bool()> fnSignAllowed) {
     auto* pEdit = new QLineEdit;
     pEdit->setObjectName(QString::fromLatin1(pName));
-    AttachNumberFormat(pEdit, sRule.bSign, sRule.iIntDigits, sRule.iDecimals > 0, sRule.iDecimals);
+    AttachNumberFormat(pEdit, std::move(fnSignAllowed), sRule.iIntDigits, sRule.iDecimals > 0,
+                       sRule.iDecimals);
     return pEdit;
+}
+
+QCheckBox* NewCheckBox(const char* pCaption, const char* pName) {
+    auto* pBox = new QCheckBox(QString::fromLatin1(pCaption));
+    pBox->setObjectName(QString::fromLatin1(pName));
+    return pBox;
+}
+
+QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout) {
+    auto* pGroup = new QGroupBox(QString::fromLatin1(pTitle));
+    pGroup->setLayout(pLayout);
+    return pGroup;
 }
 
 void SetHint(QWidget* pWidget, const char* pHint) {
@@ -111,4 +130,15 @@ void ShowPlotModally(TGLVyra& cWindow) {
     cLoop.exec();
     cWindow.removeEventFilter(&cWatch);
     cWindow.setWindowModality(eModality);
+}
+
+SProtocolButtons NewProtocolButtons(QObject* pContext, std::function<void()> fnApply,
+                                    std::function<void()> fnCancel, const char* pPreviewCaption) {
+    auto* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
+    auto* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
+    auto* btnPreview =
+        NewButton(QString::fromLatin1(pPreviewCaption), QStringLiteral("btnPreview"));
+    QObject::connect(btnApply, &QPushButton::clicked, pContext, std::move(fnApply));
+    QObject::connect(btnCancel, &QPushButton::clicked, pContext, std::move(fnCancel));
+    return {NewButtonRow({btnApply, btnCancel, btnPreview}), btnPreview};
 }

@@ -5,14 +5,18 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QHBoxLayout;
+class QLayout;
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QWidget;
 class TGLVyra;
@@ -34,6 +38,12 @@ inline constexpr SNumberRule kInteger8{false, 8, 0};
 
 // A line edit named pName whose typed text follows the rule, with a beep where it must change.
 QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule);
+// As above, the rule's sign allowed while fnSignAllowed says so.
+QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule, std::function<bool()> fnSignAllowed);
+// A check box named pName.
+QCheckBox* NewCheckBox(const char* pCaption, const char* pName);
+// A titled group holding pLayout.
+QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout);
 // Hint in the tool tip and the status bar.
 void SetHint(QWidget* pWidget, const char* pHint);
 
@@ -61,3 +71,20 @@ QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons);
 // Shows the plot window, its drawing fitted, as a modal window until it is hidden (closing the
 // plot window only hides it), so that a modal dialog's preview can be looked at.
 void ShowPlotModally(TGLVyra& cWindow);
+
+// An entity dialog's "Apply" and "Cancel", each running its step of the dialog protocol, and its
+// preview button (named btnPreview, its action the dialog's), right-aligned in a row.
+struct SProtocolButtons {
+    QHBoxLayout* pRow;
+    QPushButton* btnPreview;
+};
+SProtocolButtons NewProtocolButtons(QObject* pContext, std::function<void()> fnApply,
+                                    std::function<void()> fnCancel,
+                                    const char* pPreviewCaption = "Preview");
+template <class TProtocol>
+SProtocolButtons NewProtocolButtons(QObject* pContext, TProtocol& cProtocol,
+                                    const char* pPreviewCaption = "Preview") {
+    return NewProtocolButtons(
+        pContext, [&cProtocol] { cProtocol.Apply(); }, [&cProtocol] { cProtocol.Cancel(); },
+        pPreviewCaption);
+}

@@ -3,6 +3,8 @@
 #include "cam/dialog_controls.h"
 #include "cam/hole_list_form.h"
 #include "cam/holes_on_pcd_form.h"
+#include "cam/manual_code_form.h"
+#include "cam/milled_hole_form.h"
 #include "cam/pocket_form.h"
 #include "cam/set_speed_feed_form.h"
 #include "cam/spline_cut_form.h"
@@ -56,7 +58,9 @@ TEntityManagerFrm::TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TSetSpeedFeedFr
     AddDialog<TPocketFrm>(cDialogs, kEntityPocket, this);
     AddDialog<THoleListFrm>(cDialogs, kEntityHoleArray, this);
     AddDialog<THolesOnPCDFrm>(cDialogs, kEntityHolesOnPCD, this, pPlotWindow);
+    AddDialog<TMilledHoleFrm>(cDialogs, kEntityMilledHole, this);
     AddDialog<TNCSplineCutFrm>(cDialogs, kEntitySplineCut, this, pPlotWindow);
+    AddDialog<TNCManualCodeFrm>(cDialogs, kEntityManualCode, this);
     // The calculator of the main menu is the same dialog.
     cDialogs.Register(kEntitySpeedFeed,
                       [pForm = &cSpeedFeedForm] { return OperationsOf(pForm->Protocol()); });

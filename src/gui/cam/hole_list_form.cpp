@@ -162,19 +162,13 @@ THoleListFrm::THoleListFrm(QWidget* pParent) : QDialog(pParent), cProtocol(kCapt
     pPages->addTab(NewPage(pAllHoles), QStringLiteral("Settings for all holes"));
     pPages->addTab(NewPage(pImport), QStringLiteral("Import"));
 
-    auto* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
-    auto* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
-    // The array has no preview.
-    auto* btnPreview = NewButton(QStringLiteral("Preview"), QStringLiteral("btnPreview"));
-    connect(btnApply, &QPushButton::clicked, this, [this] { cProtocol.Apply(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { cProtocol.Cancel(); });
-
     auto* pLabel = new QFormLayout;
     pLabel->addRow(QStringLiteral("Descriptive lable"), editLable);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pLabel);
     pLayout->addWidget(pPages, 1);
-    pLayout->addLayout(NewButtonRow({btnApply, btnCancel, btnPreview}));
+    // The array has no preview: its button does nothing.
+    pLayout->addLayout(NewProtocolButtons(this, cProtocol).pRow);
 
     ToControls();
 }

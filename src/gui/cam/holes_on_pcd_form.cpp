@@ -21,12 +21,6 @@ constexpr const char* kCaption = "Holes On PCD";
 // The footer of the preview retracts this far above where the holes leave the drill.
 constexpr int kPreviewRetract = 100000;
 
-QGroupBox* NewGroup(const char* pTitle, QFormLayout* pLayout) {
-    auto* pGroup = new QGroupBox(QString::fromLatin1(pTitle));
-    pGroup->setLayout(pLayout);
-    return pGroup;
-}
-
 } // namespace
 
 THolesOnPCDFrm::THolesOnPCDFrm(TGLVyra* pPlotWindow, QWidget* pParent)
@@ -78,12 +72,8 @@ THolesOnPCDFrm::THolesOnPCDFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     lbxError->setModel(pMessages);
     lbxError->hide();
 
-    auto* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
-    auto* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
-    auto* btnPreview = NewButton(QStringLiteral("Preview"), QStringLiteral("btnPreview"));
-    connect(btnApply, &QPushButton::clicked, this, [this] { cProtocol.Apply(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { cProtocol.Cancel(); });
-    connect(btnPreview, &QPushButton::clicked, this, &THolesOnPCDFrm::Preview);
+    const SProtocolButtons sButtons = NewProtocolButtons(this, cProtocol);
+    connect(sButtons.btnPreview, &QPushButton::clicked, this, &THolesOnPCDFrm::Preview);
 
     auto* pLeft = new QVBoxLayout;
     pLeft->addLayout(pHoles);
@@ -99,7 +89,7 @@ THolesOnPCDFrm::THolesOnPCDFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pColumns);
     pLayout->addWidget(lbxError);
-    pLayout->addLayout(NewButtonRow({btnApply, btnCancel, btnPreview}));
+    pLayout->addLayout(sButtons.pRow);
 
     ToControls();
 }

@@ -79,12 +79,8 @@ TPocketFrm::TPocketFrm(QWidget* pParent) : QDialog(pParent), cProtocol("Edit Poc
     pTool->addRow(QStringLiteral("Cut feed"), editCutFeed);
     pTool->addRow(QStringLiteral("Z traverse"), editZTravers);
 
-    auto* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
-    auto* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
-    auto* btnPreview = NewButton(QStringLiteral("Preview ..."), QStringLiteral("btnPreview"));
-    btnPreview->setEnabled(false);
-    connect(btnApply, &QPushButton::clicked, this, [this] { cProtocol.Apply(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { cProtocol.Cancel(); });
+    const SProtocolButtons sButtons = NewProtocolButtons(this, cProtocol, "Preview ...");
+    sButtons.btnPreview->setEnabled(false);
 
     auto* pRight = new QVBoxLayout;
     pRight->addLayout(pTool);
@@ -97,7 +93,7 @@ TPocketFrm::TPocketFrm(QWidget* pParent) : QDialog(pParent), cProtocol("Edit Poc
     pColumns->addLayout(pRight);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pColumns);
-    pLayout->addLayout(NewButtonRow({btnApply, btnCancel, btnPreview}));
+    pLayout->addLayout(sButtons.pRow);
 
     ToControls();
 }

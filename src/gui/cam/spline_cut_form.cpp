@@ -32,28 +32,15 @@ QString CellText(const QTableWidget* pGrid, int iRow, int iColumn) {
     return pItem ? pItem->text() : QString();
 }
 
-QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout) {
-    auto* pGroup = new QGroupBox(QString::fromLatin1(pTitle));
-    pGroup->setLayout(pLayout);
-    return pGroup;
-}
-
-QCheckBox* NewCheckBox(const char* pCaption, const char* pName) {
-    auto* pBox = new QCheckBox(QString::fromLatin1(pCaption));
-    pBox->setObjectName(QString::fromLatin1(pName));
-    return pBox;
-}
-
 } // namespace
 
 TNCSplineCutFrm::TNCSplineCutFrm(TGLVyra* pPlotWindow, QWidget* pParent)
-    : QDialog(pParent), cProtocol("Spline Cut", *this), pGLVyra(pPlotWindow) {
+    : QDialog(pParent), cProtocol("Spline Cut", *this), cShared(kInteger5), pGLVyra(pPlotWindow) {
     setObjectName(QStringLiteral("NCSplineCutFrm"));
     setWindowTitle(QStringLiteral("Spline Cut"));
 
     constexpr SNumberRule kSigned{true, 4, 3};
     constexpr SNumberRule kLength{false, 4, 3};
-    constexpr SNumberRule kFeed{false, 5, 0};
     constexpr SNumberRule kPoint{false, 6, 0};
     editLable = new QLineEdit;
     editLable->setObjectName(QStringLiteral("editLable"));
@@ -63,18 +50,6 @@ TNCSplineCutFrm::TNCSplineCutFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     editXNew = NewNumberBox("editXNew", kSigned);
     editYNew = NewNumberBox("editYNew", kSigned);
     editSideStep = NewNumberBox("editSideStep", kLength);
-    editStepDown = NewNumberBox("editStepDown", kLength);
-    editZTravers = NewNumberBox("editZTravers", kSigned);
-    editZMaterial = NewNumberBox("editZMaterial", kSigned);
-    editZFinal = NewNumberBox("editZFinal", kSigned);
-    editToolDiameter = NewNumberBox("editToolDiameter", kLength);
-    editToolNo = NewNumberBox("editToolNo", kInteger2);
-    editSpindleSpeed = NewNumberBox("editSpindleSpeed", kFeed);
-    editFeedAcross = NewNumberBox("editFeedAcross", kFeed);
-    editFeedDown = NewNumberBox("editFeedDown", kFeed);
-    // The manager's values: the header's safe Z and the preceding tool.
-    for (QLineEdit* pEdit : {editZTravers, editToolDiameter, editToolNo})
-        pEdit->setEnabled(false);
     chkbxOpenCurve = NewCheckBox("Open curve", "chkbxOpenCurve");
     chkbxReverse = NewCheckBox("Reverse cut direction", "chkbxReverse");
     chkbxClimbMilling = NewCheckBox("Climb milling", "chkbxClimbMilling");
@@ -144,24 +119,9 @@ TNCSplineCutFrm::TNCSplineCutFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     auto* pStrategy = new QFormLayout;
     pStrategy->addRow(chkbxClimbMilling);
     pStrategy->addRow(QStringLiteral("Side step (>0 if precut)"), editSideStep);
-    pStrategy->addRow(QStringLiteral("Down step"), editStepDown);
-    pStrategy->addRow(QStringLiteral("Z traverse"), editZTravers);
-    pStrategy->addRow(QStringLiteral("Z material"), editZMaterial);
-    pStrategy->addRow(QStringLiteral("Z Last cut"), editZFinal);
-    auto* pTool = new QFormLayout;
-    pTool->addRow(QStringLiteral("Diameter"), editToolDiameter);
-    pTool->addRow(QStringLiteral("Tool slot no"), editToolNo);
-    auto* pMachine = new QFormLayout;
-    pMachine->addRow(QStringLiteral("Spindle speed"), editSpindleSpeed);
-    pMachine->addRow(QStringLiteral("Feedrate across"), editFeedAcross);
-    pMachine->addRow(QStringLiteral("Feedrate down"), editFeedDown);
-
-    auto* btnApply = NewButton(QStringLiteral("Apply"), QStringLiteral("btnApply"), true);
-    auto* btnCancel = NewButton(QStringLiteral("Cancel"), QStringLiteral("btnCancel"), true);
-    auto* btnPreview = NewButton(QStringLiteral("Preview"), QStringLiteral("btnPreview"));
-    connect(btnApply, &QPushButton::clicked, this, [this] { cProtocol.Apply(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { cProtocol.Cancel(); });
-    connect(btnPreview, &QPushButton::clicked, this, &TNCSplineCutFrm::Preview);
+    cShared.AddStepRows(pStrategy);
+    const SProtocolButtons sButtons = NewProtocolButtons(this, cProtocol);
+    connect(sButtons.btnPreview, &QPushButton::clicked, this, &TNCSplineCutFrm::Preview);
 
     auto* pLabel = new QFormLayout;
     pLabel->addRow(QStringLiteral("Descriptive lable"), editLable);
@@ -171,8 +131,8 @@ TNCSplineCutFrm::TNCSplineCutFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     pLeft->addWidget(NewGroup("Spline Points", pPoints), 1);
     auto* pRight = new QVBoxLayout;
     pRight->addWidget(NewGroup("Cutting Strategy", pStrategy));
-    pRight->addWidget(NewGroup("Tool Details", pTool));
-    pRight->addWidget(NewGroup("NC Machine Settings", pMachine));
+    pRight->addWidget(NewGroup("Tool Details", cShared.NewToolRows()));
+    pRight->addWidget(NewGroup("NC Machine Settings", cShared.NewMachineRows()));
     pRight->addWidget(chkbxGougeCheck);
     pRight->addStretch(1);
     auto* pColumns = new QHBoxLayout;
@@ -180,7 +140,7 @@ TNCSplineCutFrm::TNCSplineCutFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     pColumns->addLayout(pRight);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pColumns);
-    pLayout->addLayout(NewButtonRow({btnApply, btnCancel, btnPreview}));
+    pLayout->addLayout(sButtons.pRow);
 
     ToControls();
 }
@@ -204,15 +164,7 @@ void TNCSplineCutFrm::ToControls() {
     editChordStep->setText(ThreeDecimals(cShown.dChordStep));
     chkbxClimbMilling->setChecked(cShown.bClimbMilling);
     editSideStep->setText(ThreeDecimals(cShown.dSideStep));
-    editStepDown->setText(ThreeDecimals(cShown.dStepDown));
-    editZTravers->setText(ThreeDecimals(cShown.dZTraverse));
-    editZMaterial->setText(ThreeDecimals(cShown.dMaterialZ));
-    editZFinal->setText(ThreeDecimals(cShown.dFinalZ));
-    editToolDiameter->setText(ThreeDecimals(cShown.dCutterDiameter));
-    editToolNo->setText(QString::number(cShown.iToolNumber));
-    editSpindleSpeed->setText(QString::number(cShown.iSpindleSpeed));
-    editFeedAcross->setText(QString::number(cShown.iAcrossFeed));
-    editFeedDown->setText(QString::number(cShown.iDownFeed));
+    cShared.ToBoxes(cShown);
     chkbxGougeCheck->setChecked(cShown.bGougeCheck);
 
     const int iPoints = cShown.PointCount();
@@ -234,15 +186,7 @@ bool TNCSplineCutFrm::ToEntity() {
     cEntity.dChordStep = BoxValue(editChordStep, 1.0);
     cEntity.bClimbMilling = chkbxClimbMilling->isChecked();
     cEntity.dSideStep = BoxValue(editSideStep, 1.0);
-    cEntity.dStepDown = BoxValue(editStepDown, 1.0);
-    cEntity.dZTraverse = BoxValue(editZTravers, 300.0);
-    cEntity.dMaterialZ = BoxValue(editZMaterial, 0.0);
-    cEntity.dFinalZ = BoxValue(editZFinal, 0.0);
-    cEntity.dCutterDiameter = BoxValue(editToolDiameter, 10.0);
-    cEntity.iToolNumber = BoxInt(editToolNo, 0);
-    cEntity.iSpindleSpeed = BoxInt(editSpindleSpeed, 1000);
-    cEntity.iAcrossFeed = BoxInt(editFeedAcross, 500);
-    cEntity.iDownFeed = BoxInt(editFeedDown, 500);
+    cShared.ToEntity(cEntity);
     cEntity.bGougeCheck = chkbxGougeCheck->isChecked();
     cEntity.cPointX.clear();
     cEntity.cPointY.clear();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "cam/entity_dialog.h"
+#include "cam/entity_vc_boxes.h"
 #include "cam/spline_cut.h"
 
 #include <QDialog>
@@ -54,6 +55,7 @@ private:
     int SelectedRow() const;
 
     TEntityDialogProtocol<SCAMSplineCut> cProtocol;
+    TEntityVCBoxes cShared;
     TGLVyra* pGLVyra;
     QLineEdit* editLable;
     QLineEdit* editStartPoint;
@@ -66,14 +68,5 @@ private:
     QLineEdit* editYNew;
     QCheckBox* chkbxClimbMilling;
     QLineEdit* editSideStep;
-    QLineEdit* editStepDown;
-    QLineEdit* editZTravers;
-    QLineEdit* editZMaterial;
-    QLineEdit* editZFinal;
-    QLineEdit* editToolDiameter;
-    QLineEdit* editToolNo;
-    QLineEdit* editSpindleSpeed;
-    QLineEdit* editFeedAcross;
-    QLineEdit* editFeedDown;
     QCheckBox* chkbxGougeCheck;
 };

@@ -5,9 +5,7 @@
 // roughing ring.
 #include "cam/pocket.h"
 
-#include "engine/check_loop.h"
 #include "engine_run_support.h"
-#include "util/line_source.h"
 
 #include <gtest/gtest.h>
 
@@ -73,25 +71,6 @@ std::string GeneratedProgram(TCAMPocket& cPocket, int iType) {
         EXPECT_EQ(sMessage.rfind(" Info", 0), 0u) << sMessage;
     EXPECT_TRUE(cPlatform.cBoxes.empty());
     return cOutput.Text();
-}
-
-// The program checked with the plot recorded: the drawn segments, and no error or warning.
-std::vector<SDrawnLine> CheckedPath(const std::string& sProgram, int iType) {
-    TFakePlatform cPlatform;
-    TMemoryStream cText(sProgram);
-    bool bOpened = false;
-    TSequStream cSource(cText, "POCKET", bOpened);
-    TVectorMessageList cMessages;
-    TGLPlot cPlot;
-    TACheckAndOutput cCheck(&cMessages, &cPlot, iType);
-    SCheckOptions sOptions;
-    sOptions.iInputType = iType;
-    sOptions.bPlot = true;
-    sOptions.bCheckDangerousRapids = true;
-    EXPECT_TRUE(CheckProgram(cCheck, cSource, sOptions));
-    for (const std::string& sMessage : cMessages.Lines())
-        EXPECT_EQ(sMessage.rfind(" Info", 0), 0u) << sMessage;
-    return DrawnLines(cPlot);
 }
 
 constexpr double kTolerance = 0.002; // mm: micrometre rounding and the plot's single precision

@@ -7,6 +7,7 @@
 #include "cam/entity_manager.h"
 #include "cam/manual_code.h"
 #include "cam/mill_speed_feed.h"
+#include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
@@ -37,7 +38,8 @@ SCAMEntity ElementOf(int iType, TEntity& cEntity) {
 // Header (safe Z 50, tool 1: Mark Century has no other), speed and feed, tool 1 of 10 mm, a 40 x 30
 // pocket 7 deep, a spline cut 3 deep along eight points, in Meldas a slot of manually entered
 // code 3 deep in steps of 1.5 (its lines are written as they stand, so in one dialect), an
-// array of 3 x 4 holes drilled with the tool change's drill, 6 holes on a pitch circle, footer.
+// array of 3 x 4 holes drilled with the tool change's drill, 6 holes on a pitch circle, a milled
+// hole, footer.
 std::string JobList(int iControllerType) {
     SEntityList sList;
     sList.iControllerType = iControllerType;
@@ -119,6 +121,14 @@ std::string JobList(int iControllerType) {
     cPCD.dZTraverse = 50;
     cPCD.iToolNumber = 1;
     sList.cEntities.push_back(ElementOf(kEntityHolesOnPCD, cPCD));
+
+    // A round hole 3 deep with a side step, after the manual code where there is one.
+    TCAMHoleMilled cHole;
+    cHole.dX1 = 60;
+    cHole.dY1 = 50;
+    cHole.dZ2 = -3;
+    cHole.dSideStep = 0.5;
+    sList.cEntities.push_back(ElementOf(kEntityMilledHole, cHole));
 
     SCAMEntity sFooter;
     sFooter.TypeCode = kEntityFooter;
