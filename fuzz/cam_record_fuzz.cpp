@@ -1,12 +1,13 @@
 // The entity record readers on arbitrary bytes: the tool change, pocket, speed and feed, spline
-// cut, manual code and header records. No read may pass the end of the record or trust a length the
-// bytes cannot hold; whatever a reader accepts must come back the same through its writer; and the
-// code generated from it, settings checked or not, must only ever report through the message
-// list.
+// cut, manual code, engraving and header records. No read may pass the end of the record or trust a
+// length the bytes cannot hold; whatever a reader accepts must come back the same through its
+// writer; and the code generated from it, settings checked or not, must only ever report through
+// the message list.
 //
-// Input: one option byte (bit 0: the header record; else bit 3: the pocket, bit 4: the speed
-// and feed, bit 5: the spline cut, bit 6: the manual code, none of them: the tool change; bit 1:
-// Mark Century; bit 2: generate even when the settings check fails), then the record.
+// Input: one option word, two bytes little-endian (bit 0: the header record; else bit 3: the
+// pocket, bit 4: the speed and feed, bit 5: the spline cut, bit 6: the manual code, bit 11: the
+// engraving, none of them: the tool change; bit 1: Mark Century; bit 2: generate even when the
+// settings check fails), then the record.
 #include "fuzz_support.h"
 
 #include "cam/manual_code.h"
@@ -15,6 +16,7 @@
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
 #include "engine/check_and_output.h"
+#include "generators/engraving.h"
 #include "generators/header_generator.h"
 #include "plot/gl_plot.h"
 #include "util/byte_stream.h"
@@ -51,6 +53,10 @@ bool WorthGenerating(const TCAMPocket& cPocket) {
 template <>
 bool WorthGenerating(const SCAMManualCode& cCode) {
     return cCode.OutputLines() <= kFuzzedPocketLines;
+}
+template <>
+bool WorthGenerating(const TCAMEngraving& cEngraving) {
+    return cEngraving.OutputLines() <= kFuzzedPocketLines;
 }
 
 std::string Written(const SetUpStruct& sSetUp) {
@@ -141,7 +147,7 @@ void RunHeader(TByteStream& cRecord, TACheckAndOutput& cEngine) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
     InstallSilentPlatform();
     TFuzzInput cInput(pData, iSize);
-    const std::uint8_t iOptions = cInput.Byte();
+    const std::uint16_t iOptions = cInput.Byte() | cInput.Byte() << 8;
     TMemoryStream cRecord(cInput.Rest());
     TCheckedMessageList cMessages;
     TMemoryStream cOutput;
@@ -157,6 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
         RunSplineCut(cRecord, cEngine, (iOptions & 4) != 0);
     else if (iOptions & 64)
         RunEntity<SCAMManualCode>(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 0x800)
+        RunEntity<TCAMEngraving>(cRecord, cEngine, (iOptions & 4) != 0);
     else
         RunEntity<TCAMToolChange>(cRecord, cEngine, (iOptions & 4) != 0);
     return 0;

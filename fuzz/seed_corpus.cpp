@@ -15,6 +15,7 @@
 #include "cam/tool_change.h"
 #include "engine/check_and_output.h"
 #include "engine/check_loop.h"
+#include "generators/engraving.h"
 #include "generators/header_generator.h"
 #include "plot/gl_plot.h"
 #include "plot/plot_file.h"
@@ -205,6 +206,35 @@ void AddRecordSeeds(TCorpus& cCorpus, const std::vector<std::string>& cFixtures)
 
 // Tool change records of both versions, a pocket and a speed and feed record (each in both
 // dialects, checked and not) and header records.
+// The cam_record target's option word, low byte first.
+std::string CamRecordOptions(int iOptions) {
+    return {static_cast<char>(iOptions & 0xFF), static_cast<char>((iOptions >> 8) & 0xFF)};
+}
+
+// Two lines of lettering, the second turned and centred with a Greek escape, as a settings file
+// and as an entity record; and a record whose line count claims more than it holds.
+void AddEngravingSeeds(TCorpus& cCorpus) {
+    TCAMEngraving cEngraving;
+    cEngraving.EntityName = "Plate";
+    cEngraving.AddLine();
+    cEngraving.Line(1).Text = "Varnet";
+    cEngraving.AddLine();
+    cEngraving.Line(2).Text = "20$U2$N6 $Gab";
+    cEngraving.Line(2).Angle = 30;
+    cEngraving.Line(2).Justification = kJustifyCentred;
+    TMemoryStream cFile;
+    cEngraving.WriteLines(cFile, false);
+    cCorpus.Add("engrave_file", cFile.Text());
+    TMemoryStream cRecord;
+    cEngraving.WriteToStream(cRecord);
+    std::string sShort = cRecord.Text();
+    sShort.resize(sShort.size() - 40);
+    for (const int iOptions : {0x800, 0x802, 0x804}) {
+        cCorpus.Add("cam_record", CamRecordOptions(iOptions) + cRecord.Text());
+        cCorpus.Add("cam_record", CamRecordOptions(iOptions) + sShort);
+    }
+}
+
 void AddCAMRecordSeeds(TCorpus& cCorpus) {
     TCAMToolChange cToolChange;
     cToolChange.iToolNumber = 4;
@@ -228,7 +258,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     WriteStreamString(cVersion0, "Drill");
     for (const TMemoryStream* pRecord : {&cVersion1, &cVersion0})
         for (const char cOptions : {'\x00', '\x02', '\x04'})
-            cCorpus.Add("cam_record", std::string(1, cOptions) + pRecord->Text());
+            cCorpus.Add("cam_record", CamRecordOptions(cOptions) + pRecord->Text());
 
     SetUpStruct sHeader;
     sHeader.iTool = 2;
@@ -237,7 +267,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     TMemoryStream cHeader;
     WriteHeaderRecord(cHeader, sHeader);
     for (const char cOptions : {'\x01', '\x03'})
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cHeader.Text());
+        cCorpus.Add("cam_record", CamRecordOptions(cOptions) + cHeader.Text());
 
     // Spline cuts: open with a side step and a range of points, closed and reversed.
     SCAMSplineCut cOpen;
@@ -257,7 +287,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
         TMemoryStream cRecord;
         pCut->WriteToStream(cRecord);
         for (const char cOptions : {'\x20', '\x22', '\x24'})
-            cCorpus.Add("cam_record", std::string(1, cOptions) + cRecord.Text());
+            cCorpus.Add("cam_record", CamRecordOptions(cOptions) + cRecord.Text());
     }
 
     // A pocket that passes its check, with round corners and a finishing ring, and the speed
@@ -285,8 +315,8 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     TMemoryStream cSpeedFeedRecord;
     cSpeedFeed.WriteToStream(cSpeedFeedRecord);
     for (const char cOptions : {'\x00', '\x02', '\x04'}) {
-        cCorpus.Add("cam_record", std::string(1, cOptions | 8) + cPocketRecord.Text());
-        cCorpus.Add("cam_record", std::string(1, cOptions | 16) + cSpeedFeedRecord.Text());
+        cCorpus.Add("cam_record", CamRecordOptions(cOptions | 8) + cPocketRecord.Text());
+        cCorpus.Add("cam_record", CamRecordOptions(cOptions | 16) + cSpeedFeedRecord.Text());
     }
 
     // Manual code stepped down to a start point, and the short layout of version 2.
@@ -306,8 +336,8 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     WriteStreamString(cShortCode, "Short");
     WriteStreamStringList(cShortCode, {"G01 X5.", "M08"});
     for (const char cOptions : {'\x40', '\x42', '\x44'}) {
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cCodeRecord.Text());
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cShortCode.Text());
+        cCorpus.Add("cam_record", CamRecordOptions(cOptions) + cCodeRecord.Text());
+        cCorpus.Add("cam_record", CamRecordOptions(cOptions) + cShortCode.Text());
     }
 }
 
@@ -366,6 +396,7 @@ int main(int iArgs, char** aArgs) {
     AddRecordSeeds(cCorpus, cContents);
     AddViewSeeds(cCorpus);
     AddCAMRecordSeeds(cCorpus);
+    AddEngravingSeeds(cCorpus);
     cCorpus.Add("template_points", "3\r\n0 0 0\r\n20\t0 0 end\r\n20 10 -1.5\r\n0 10 0\r\n");
     cCorpus.Add("manual_code", std::string("\x01") + "G01 X10. Y5.\r\n\r\n  \tM08\nG00 Z5.\r\n");
     cCorpus.Add("manual_code", std::string("\x02G01 X1\r\nG01\x01\x00Y2\r\n", 18));
