@@ -145,7 +145,9 @@ void ReplayStrokes(TMemoryStream& cStrokes,
     char cCode = 0;
     while (cStrokes.Read(&cCode, 1) == 1 && cCode != kStrokeEnd) {
         if (cCode != kStrokeMove && cCode != kStrokeDraw) {
-            ShowWarning(std::string("Error in DrawLineText") + cCode);
+            std::string sText = "Error in DrawLineText";
+            sText.push_back(cCode);
+            ShowWarning(sText);
             continue;
         }
         SLineTextDat sStroke;

@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,34 +31,6 @@ QString ThreeDecimals(double dValue) {
 QString CellText(const QTableWidget* pGrid, int iRow, int iColumn) {
     const QTableWidgetItem* pItem = pGrid->item(iRow, iColumn);
     return pItem ? pItem->text() : QString();
-}
-
-// Shows the window modally until it is hidden (closing the plot window only hides it).
-void ShowModally(TGLVyra& cWindow) {
-    class THideWatch : public QObject {
-    public:
-        explicit THideWatch(QEventLoop& cLoopToEnd) : cLoop(cLoopToEnd) {}
-        bool eventFilter(QObject*, QEvent* pEvent) override {
-            if (pEvent->type() == QEvent::Hide)
-                cLoop.quit();
-            return false;
-        }
-
-    private:
-        QEventLoop& cLoop;
-    };
-    const Qt::WindowModality eModality = cWindow.windowModality();
-    // The modality of a window takes effect when it is shown.
-    cWindow.hide();
-    cWindow.setWindowModality(Qt::ApplicationModal);
-    QEventLoop cLoop;
-    THideWatch cWatch(cLoop);
-    cWindow.installEventFilter(&cWatch);
-    cWindow.ShowPlot();
-    cWindow.FitAll();
-    cLoop.exec();
-    cWindow.removeEventFilter(&cWatch);
-    cWindow.setWindowModality(eModality);
 }
 
 QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout) {
@@ -373,5 +344,5 @@ void TNCSplineCutFrm::Preview() {
     int iErrorCount = 0;
     // A cut that cannot be made has said why; there is nothing to show.
     if (cEntity.GenerateCode(nullptr, iLine, iErrorCount, &cPlot))
-        ShowModally(*pGLVyra);
+        pGLVyra->ShowModally();
 }

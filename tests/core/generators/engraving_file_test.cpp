@@ -15,7 +15,7 @@
 namespace {
 
 std::string Magic() {
-    return std::string(kEngraveMagic) + '\0';
+    return std::string(kEngraveMagic, kEngraveMagicBytes); // with its zero byte
 }
 
 std::string Int32(std::int32_t iValue) {
