@@ -6,6 +6,7 @@
 #include "cam/mill_speed_feed.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
+#include "generators/engraving.h"
 #include "generators/header_generator.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -140,7 +141,7 @@ TEST_F(TVarnetGenTest, CheckPrintsTheChecksMessagesToo) {
 
 // A header, the entity types that came after the tool change and a footer, written by their own
 // writers: their fields in the dump, and the program generated and checked without an error.
-TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGenerated) {
+TEST_F(TVarnetGenTest, PocketSplineSpeedFeedManualCodeAndEngravingEntitiesAreDumpedAndGenerated) {
     SEntityList sList;
     const auto fnAdd = [&](int iType, auto& cEntity) {
         SCAMEntity sElement;
@@ -171,6 +172,12 @@ TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGen
     SCAMManualCode cCode;
     cCode.cCodeLines.Add("G01 X5. Y5.");
     fnAdd(kEntityManualCode, cCode);
+    TCAMEngraving cEngraving;
+    cEngraving.EntityName = "Plate";
+    cEngraving.AddLine();
+    cEngraving.Line(1).Text = "Varnet";
+    cEngraving.Line(1).Angle = 15;
+    fnAdd(kEntityEngraving, cEngraving);
     SCAMEntity sFooter;
     sFooter.TypeCode = kEntityFooter;
     sList.cEntities.push_back(std::move(sFooter));
@@ -181,7 +188,7 @@ TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGen
     const SProgramRun sDump = Run({"--dump-json", "job.ncl"});
     ASSERT_EQ(sDump.iExit, 0) << sDump.sErr;
     const nlohmann::json cEntities = nlohmann::json::parse(sDump.sOut)["entities"];
-    ASSERT_EQ(cEntities.size(), 6u);
+    ASSERT_EQ(cEntities.size(), 7u);
     EXPECT_EQ(cEntities[1]["fields"]["job_material"], "Bronze");
     EXPECT_EQ(cEntities[2]["fields"]["x2"], 40.0);
     EXPECT_EQ(cEntities[2]["fields"]["z2"], -4.0);
@@ -189,12 +196,16 @@ TEST_F(TVarnetGenTest, PocketSplineSpeedFeedAndManualCodeEntitiesAreDumpedAndGen
     EXPECT_EQ(cEntities[3]["fields"]["final_z"], -1.0);
     EXPECT_EQ(cEntities[4]["fields"]["code_lines"], (std::vector<std::string>{"G01 X5. Y5."}));
     EXPECT_EQ(cEntities[4]["fields"]["add_down_step"], false);
+    EXPECT_EQ(cEntities[5]["fields"]["EntityName"], "Plate");
+    EXPECT_EQ(cEntities[5]["fields"]["lines"][0]["text"], "Varnet");
+    EXPECT_EQ(cEntities[5]["fields"]["lines"][0]["angle"], 15.0);
 
     const SProgramRun sRun = Run({"--check", "--format", "json", "job.ncl"});
     const nlohmann::json cResults = nlohmann::json::parse(sRun.sOut);
     ASSERT_EQ(cResults.size(), 2u);
     EXPECT_EQ(cResults[1]["counts"]["errors"], 0) << sRun.sOut;
-    for (const char* pNumber : {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 ", "\r\nN1004 "})
+    for (const char* pNumber :
+         {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 ", "\r\nN1004 ", "\r\nN1005 "})
         EXPECT_NE(Written("job.nc").find(pNumber), std::string::npos) << pNumber;
 }
 

@@ -6,11 +6,13 @@
 
 #include "engine_run_support.h"
 #include "plot/gl_plot.h"
+#include "plot/svg_sink.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,90 @@ TEST(EngravingCodeTest, CutsAreThePlotTextOfTheStringForEveryJustificationAndAng
             EXPECT_TRUE(SamePoint(cCuts[i].sFrom, cText[i].sFrom)) << "stroke " << i;
             EXPECT_TRUE(SamePoint(cCuts[i].sTo, cText[i].sTo)) << "stroke " << i;
         }
+    }
+}
+
+struct SSvgLine {
+    int iX1, iY1, iX2, iY2;
+};
+
+// The segments of the line and polyline elements, in document order, those of no length left
+// out.
+std::vector<SSvgLine> SvgLines(const std::string& sDocument) {
+    static const std::regex cElement(
+        R"re(<line x1="(-?\d+)" y1="(-?\d+)" x2="(-?\d+)" y2="(-?\d+)"|<polyline points="([^"]*)")re");
+    static const std::regex cPoint(R"re((-?\d+),(-?\d+))re");
+    std::vector<SSvgLine> cLines;
+    const auto fnAdd = [&](const SSvgLine& sLine) {
+        if (sLine.iX1 != sLine.iX2 || sLine.iY1 != sLine.iY2)
+            cLines.push_back(sLine);
+    };
+    for (auto it = std::sregex_iterator(sDocument.begin(), sDocument.end(), cElement);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& cMatch = *it;
+        if (!cMatch[5].matched) {
+            fnAdd({std::stoi(cMatch[1]), std::stoi(cMatch[2]), std::stoi(cMatch[3]),
+                   std::stoi(cMatch[4])});
+            continue;
+        }
+        const std::string sPoints = cMatch[5];
+        std::vector<std::pair<int, int>> cPoints;
+        for (auto itPoint = std::sregex_iterator(sPoints.begin(), sPoints.end(), cPoint);
+             itPoint != std::sregex_iterator(); ++itPoint)
+            cPoints.emplace_back(std::stoi((*itPoint)[1]), std::stoi((*itPoint)[2]));
+        for (std::size_t i = 1; i < cPoints.size(); ++i)
+            fnAdd(
+                {cPoints[i - 1].first, cPoints[i - 1].second, cPoints[i].first, cPoints[i].second});
+    }
+    return cLines;
+}
+
+bool Near(const SSvgLine& sA, const SSvgLine& sB) {
+    return std::abs(sA.iX1 - sB.iX1) <= 1 && std::abs(sA.iY1 - sB.iY1) <= 1 &&
+           std::abs(sA.iX2 - sB.iX2) <= 1 && std::abs(sA.iY2 - sB.iY2) <= 1;
+}
+
+// The pictures a user sees: the program's plot and the plot text, both through the SVG sink
+// from one view fitted to the text at about 2 micrometres a pixel. Every stroke of the text is
+// a line of the program's picture, in the same order, the rapids between them aside.
+TEST(EngravingCodeTest, PictureOfTheProgramHoldsThePictureOfThePlotText) {
+    for (const auto& [pText, dAngle] :
+         std::vector<std::pair<const char*, double>>{{"AB", 0}, {"Varnet 2026", 30}}) {
+        SCOPED_TRACE(pText);
+        TFakePlatform cPlatform;
+        TCAMEngraving cEngraving = Lettering(pText, dAngle, kJustifyCentred);
+        TEngineRig cRig(kMeldas, true);
+        Prepare(cRig);
+        int iLine = 0;
+        int iErrors = 0;
+        OnOwnLine(cRig.cEngine, iLine, [&] { cRig.cEngine.AddFeedRate(300, iLine); });
+        cRig.cPlot.GLClear();
+        cEngraving.GenerateCode(cRig.cEngine, iLine, iErrors);
+
+        const EngraveLine& sLine = cEngraving.Line(1);
+        const SEngraveLayout sLayout = LayOutLine(sLine);
+        TGLPlot cText;
+        cText.GLMove(sLayout.sStart.x, sLayout.sStart.y, sLine.ZCutting);
+        cText.GLText(0, 0, 0, 0, sLine.Angle, sLine.Size, sLine.Text);
+        // The axis triad is not the text.
+        cText.GLAxes(false, false);
+        cRig.cPlot.GLAxes(false, false);
+        SViewTransform sView;
+        sView.SetPixelRect(0, 0, 40000, 40000);
+        for (const SDrawnLine& sDrawn : DrawnLines(cText))
+            sView.RegisterPoints(std::vector<SPoint3>{sDrawn.sFrom, sDrawn.sTo});
+        sView.FitExtents();
+
+        const std::vector<SSvgLine> cTextLines =
+            SvgLines(RenderPlotSvg(cText, sView, ESvgForm::Picture));
+        const std::vector<SSvgLine> cProgramLines =
+            SvgLines(RenderPlotSvg(cRig.cPlot, sView, ESvgForm::Picture));
+        ASSERT_GT(cTextLines.size(), 10u);
+        std::size_t iFound = 0;
+        for (const SSvgLine& sProgramLine : cProgramLines)
+            if (iFound < cTextLines.size() && Near(sProgramLine, cTextLines[iFound]))
+                ++iFound;
+        EXPECT_EQ(iFound, cTextLines.size());
     }
 }
 
