@@ -4,6 +4,8 @@
 #include "platform/widget_helpers.h"
 #include "plot/gl_vyra.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -19,6 +21,9 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -45,6 +50,17 @@ QToolButton* NewArrowButton(const char* pName, Qt::ArrowType eArrow) {
     return pButton;
 }
 
+// A titled group of boxes, each on a row after its label.
+QGroupBox* NewFormGroup(const char* pName, const char* pTitle,
+                        std::initializer_list<std::pair<const char*, QWidget*>> cRows) {
+    auto* pGroup = new QGroupBox(QString::fromLatin1(pTitle));
+    pGroup->setObjectName(QString::fromLatin1(pName));
+    auto* pRows = new QFormLayout(pGroup);
+    for (const auto& [pLabel, pBox] : cRows)
+        pRows->addRow(QString::fromLatin1(pLabel), pBox);
+    return pGroup;
+}
+
 } // namespace
 
 TEngraveFrm::TEngraveFrm(TGLVyra* pPlotWindow, QWidget* pParent)
@@ -54,19 +70,19 @@ TEngraveFrm::TEngraveFrm(TGLVyra* pPlotWindow, QWidget* pParent)
 
     pMenuBar = new QMenuBar(this);
     QMenu* pFile = pMenuBar->addMenu(QStringLiteral("&File"));
-    pFile->addAction(QStringLiteral("&New"), this, &TEngraveFrm::FileNew);
-    pFile->addAction(QStringLiteral("&Open"), this, &TEngraveFrm::FileOpen);
-    pFile->addAction(QStringLiteral("&Save ..."), this, &TEngraveFrm::FileSave);
-    pFile->addAction(QStringLiteral("Save &As ..."), this, &TEngraveFrm::FileSaveAs);
+    ConnectStored(pFile->addAction(QStringLiteral("&New")), &TEngraveDialog::NewFile);
+    ConnectStored(pFile->addAction(QStringLiteral("&Open")), &TEngraveDialog::OpenFile);
+    ConnectStored(pFile->addAction(QStringLiteral("&Save ...")), &TEngraveDialog::SaveFile);
+    ConnectStored(pFile->addAction(QStringLiteral("Save &As ...")), &TEngraveDialog::SaveFileAs);
     pFile->addSeparator();
     pFile->addAction(QStringLiteral("&Close"), this, &QDialog::reject);
 
     btnNew = NewFileButton("btnNew", "document-new", "New", "New File");
     btnOpen = NewFileButton("btnOpen", "document-open", "Open", "Open");
     btnSave = NewFileButton("btnSave", "document-save", "Save", "Save");
-    connect(btnNew, &QToolButton::clicked, this, &TEngraveFrm::FileNew);
-    connect(btnOpen, &QToolButton::clicked, this, &TEngraveFrm::FileOpen);
-    connect(btnSave, &QToolButton::clicked, this, &TEngraveFrm::FileSave);
+    ConnectStored(btnNew, &TEngraveDialog::NewFile);
+    ConnectStored(btnOpen, &TEngraveDialog::OpenFile);
+    ConnectStored(btnSave, &TEngraveDialog::SaveFile);
 
     lblLable = new QLabel(QStringLiteral("Descriptive lable"));
     lblLable->setObjectName(QStringLiteral("lblLable"));
@@ -74,7 +90,7 @@ TEngraveFrm::TEngraveFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     editLable->setObjectName(QStringLiteral("editLable"));
 
     auto* bntAddLine = NewButton(QStringLiteral("Add A New Line"), QStringLiteral("bntAddLine"));
-    connect(bntAddLine, &QPushButton::clicked, this, &TEngraveFrm::AddNewLine);
+    ConnectStored(bntAddLine, &TEngraveDialog::AddNewLine);
     editLineDetailsNumber = new QLineEdit;
     editLineDetailsNumber->setObjectName(QStringLiteral("editLineDetailsNumber"));
     editLineDetailsNumber->setReadOnly(true);
@@ -99,25 +115,19 @@ TEngraveFrm::TEngraveFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     editSpindleSpeed = NewNumberBox("editSpindleSpeed", kInteger4);
     editTool = NewNumberBox("editTool", kInteger2);
 
-    auto* grpboxRefPoint = new QGroupBox(QStringLiteral("Reference Point"));
-    grpboxRefPoint->setObjectName(QStringLiteral("grpboxRefPoint"));
-    auto* pRef = new QFormLayout(grpboxRefPoint);
-    pRef->addRow(QStringLiteral("X"), editXRef);
-    pRef->addRow(QStringLiteral("Y"), editYRef);
-    pRef->addRow(QStringLiteral("B"), editBRef);
+    QGroupBox* grpboxRefPoint = NewFormGroup("grpboxRefPoint", "Reference Point",
+                                             {{"X", editXRef}, {"Y", editYRef}, {"B", editBRef}});
     const SRadioGroup sJustification =
         NewRadioGroup("rgrpJustification", "Justification", kJustifications);
     rgrpJustification = sJustification.pButtons;
     auto* pText = new QFormLayout;
     pText->addRow(QStringLiteral("Angle"), editAngle);
     pText->addRow(QStringLiteral("Text size"), editSize);
-    auto* grpbxMachSettings = new QGroupBox(QStringLiteral("NC Machine Settings"));
-    grpbxMachSettings->setObjectName(QStringLiteral("grpbxMachSettings"));
-    auto* pMachine = new QFormLayout(grpbxMachSettings);
-    pMachine->addRow(QStringLiteral("Cutting Z"), editZCutting);
-    pMachine->addRow(QStringLiteral("Traverse Z"), editZTravers);
-    pMachine->addRow(QStringLiteral("Spindle Speed"), editSpindleSpeed);
-    pMachine->addRow(QStringLiteral("Tool number"), editTool);
+    QGroupBox* grpbxMachSettings = NewFormGroup("grpbxMachSettings", "NC Machine Settings",
+                                                {{"Cutting Z", editZCutting},
+                                                 {"Traverse Z", editZTravers},
+                                                 {"Spindle Speed", editSpindleSpeed},
+                                                 {"Tool number", editTool}});
 
     panelLinevalues = new QWidget;
     panelLinevalues->setObjectName(QStringLiteral("panelLinevalues"));
@@ -145,9 +155,9 @@ TEngraveFrm::TEngraveFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     auto* btnSwopPrev =
         NewButton(QStringLiteral("Swop with Previous"), QStringLiteral("btnSwopPrev"));
     auto* btnSwopNext = NewButton(QStringLiteral("Swop with Next"), QStringLiteral("btnSwopNext"));
-    connect(btnDeleteLine, &QPushButton::clicked, this, &TEngraveFrm::DeleteLine);
-    connect(btnSwopPrev, &QPushButton::clicked, this, &TEngraveFrm::SwopWithPrevious);
-    connect(btnSwopNext, &QPushButton::clicked, this, &TEngraveFrm::SwopWithNext);
+    ConnectStored(btnDeleteLine, &TEngraveDialog::DeleteShownLine);
+    ConnectStored(btnSwopPrev, &TEngraveDialog::SwapWithPrevious);
+    ConnectStored(btnSwopNext, &TEngraveDialog::SwapWithNext);
     grpbxDetails = new QGroupBox(QStringLiteral("Details of Line"));
     grpbxDetails->setObjectName(QStringLiteral("grpbxDetails"));
     auto* pDetails = new QVBoxLayout(grpbxDetails);
@@ -272,29 +282,19 @@ bool TEngraveFrm::StoreLine() {
 }
 
 template <class FCommand>
-void TEngraveFrm::AfterStoring(FCommand fnCommand) {
-    if (StoreLine())
-        fnCommand();
-    ShowLine();
+void TEngraveFrm::ConnectStored(QObject* pSender, FCommand fnCommand) {
+    const auto fnRun = [this, fnCommand] {
+        if (StoreLine())
+            std::invoke(fnCommand, cEditor);
+        ShowLine();
+    };
+    if (auto* pAction = qobject_cast<QAction*>(pSender))
+        connect(pAction, &QAction::triggered, this, fnRun);
+    else
+        connect(static_cast<QAbstractButton*>(pSender), &QAbstractButton::clicked, this, fnRun);
 }
 
 // ---- Buttons and menu ----
-
-void TEngraveFrm::AddNewLine() {
-    AfterStoring([this] { cEditor.AddNewLine(); });
-}
-
-void TEngraveFrm::DeleteLine() {
-    AfterStoring([this] { cEditor.DeleteShownLine(); });
-}
-
-void TEngraveFrm::SwopWithPrevious() {
-    AfterStoring([this] { cEditor.SwapWithPrevious(); });
-}
-
-void TEngraveFrm::SwopWithNext() {
-    AfterStoring([this] { cEditor.SwapWithNext(); });
-}
 
 void TEngraveFrm::StepLine(int iStep) {
     cEditor.StepNumber(iStep, FromControls());
@@ -318,22 +318,6 @@ void TEngraveFrm::Apply() {
     bApplying = true;
     accept();
     bApplying = false;
-}
-
-void TEngraveFrm::FileNew() {
-    AfterStoring([this] { cEditor.NewFile(); });
-}
-
-void TEngraveFrm::FileOpen() {
-    AfterStoring([this] { cEditor.OpenFile(); });
-}
-
-void TEngraveFrm::FileSave() {
-    AfterStoring([this] { cEditor.SaveFile(); });
-}
-
-void TEngraveFrm::FileSaveAs() {
-    AfterStoring([this] { cEditor.SaveFileAs(); });
 }
 
 void TEngraveFrm::done(int iResult) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QButtonGroup;
+class QObject;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -50,20 +51,13 @@ public:
 
     // ---- Buttons and menu ----
 
-    void AddNewLine();
-    void DeleteLine();
-    void SwopWithPrevious();
-    void SwopWithNext();
-    // The up-down control: the line stored, one up (+1) or down (-1).
+    // The line buttons and the file commands store the line, then run the window-free
+    // dialog's command. The up-down control: the line stored, one up (+1) or down (-1).
     void StepLine(int iStep);
     void Preview();
     // Entity modes: the protocol's Apply. Stand-alone: the code into the main window's engine,
     // and the dialog closes unless the settings were refused.
     void Apply();
-    void FileNew();
-    void FileOpen();
-    void FileSave();
-    void FileSaveAs();
     // Stand-alone, every close but Apply's asks to save first, and Cancel there keeps the
     // dialog open.
     void done(int iResult) override;
@@ -79,9 +73,10 @@ private:
     void ShowLine();
     // The fields into the line; false after the box of a text that is no number.
     bool StoreLine();
-    // Stores the line, then runs the command and shows the line it leaves.
+    // A click of the button or action stores the line, runs the dialog's command on it and
+    // shows the line it leaves.
     template <class FCommand>
-    void AfterStoring(FCommand fnCommand);
+    void ConnectStored(QObject* pSender, FCommand fnCommand);
 
     TEntityDialogProtocol<TCAMEngraving> cProtocol;
     TEngraveDialog cEditor;
