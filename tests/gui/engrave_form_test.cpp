@@ -13,6 +13,7 @@
 #include "plot/gl_vyra.h"
 #include "plot_test_support.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QToolButton>
@@ -80,6 +81,15 @@ TEST(EngraveFrmTest, LinesAreEditedOneAtATimeThroughTheNumberBox) {
     EXPECT_EQ(cForm.Engraving().Line(1).Text, "2026");
     EXPECT_EQ(cForm.Engraving().Line(2).Text, "Varnet");
     EXPECT_EQ(cForm.Engraving().Line(2).Angle, 90);
+
+    // Leaving the line's fields for another control of the dialog stores them.
+    cForm.show();
+    QApplication::setActiveWindow(&cForm);
+    Edit(cForm, "editLineText")->setFocus();
+    Type(cForm, "editLineText", "2027");
+    Edit(cForm, "editLineDetailsNumber")->setFocus();
+    EXPECT_EQ(cForm.Engraving().Line(2).Text, "2027");
+    cForm.hide();
 
     cPlatform.cAnswers = {EMsgAnswer::Yes};
     Click(cForm, "btnDeleteLine");

@@ -144,10 +144,11 @@ TEngraveFrm::TEngraveFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     pValues->setContentsMargins(0, 0, 0, 0);
     pValues->addWidget(editLineText);
     pValues->addLayout(pColumns);
-    // Leaving the panel stores its fields into the line.
+    // Leaving the panel for another control of the dialog stores its fields into the line; a
+    // box that storing shows takes the focus as well, and must not store again.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* pOld, QWidget* pNew) {
-        if (pOld && panelLinevalues->isAncestorOf(pOld) &&
-            !(pNew && panelLinevalues->isAncestorOf(pNew)))
+        if (pOld && pNew && panelLinevalues->isAncestorOf(pOld) &&
+            !panelLinevalues->isAncestorOf(pNew) && isAncestorOf(pNew))
             StoreLine();
     });
 
