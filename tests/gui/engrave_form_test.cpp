@@ -8,6 +8,7 @@
 #include "app/program_editor.h"
 #include "cam/entity_manager_form.h"
 #include "dialog_test_support.h"
+#include "engine_test_rig.h"
 #include "fake_platform.h"
 #include "generators/gen_header_form.h"
 #include "plot/gl_vyra.h"
@@ -99,9 +100,14 @@ TEST(EngraveFrmTest, LinesAreEditedOneAtATimeThroughTheNumberBox) {
     EXPECT_EQ(cForm.Engraving().Count(), 1);
 }
 
-TEST(EngraveFrmTest, EntityModesShowTheLabelAndRefuseMixedTools) {
+// The entity's lines are not the main window's: an entity edited or generated leaves the lines
+// of the main window's command as they were, not saved yet.
+TEST(EngraveFrmTest, EntityModesShowTheLabelAndRefuseMixedToolsAndKeepTheMainWindowsLines) {
     TFakePlatform cPlatform;
     TEngraveFrm cForm(nullptr);
+    Click(cForm, "bntAddLine");
+    Type(cForm, "editLineText", "Mine");
+    Click(cForm, "bntAddLine");
     TMemoryStream cRecord;
     std::string sName;
     WhenShown(cForm, [&] {
@@ -130,10 +136,19 @@ TEST(EngraveFrmTest, EntityModesShowTheLabelAndRefuseMixedTools) {
     EXPECT_EQ(cStored.EntityName, "Plate");
     ASSERT_EQ(cStored.Count(), 2);
     EXPECT_EQ(cStored.Line(2).Text, "B");
-    // Stand-alone again when next shown.
+    TEngineRig cRig(kMeldas);
+    int iLine = 0;
+    int iErrors = 0;
+    EXPECT_TRUE(cForm.Protocol().GenerateFromRecord(cRecord, cRig.cEngine, iLine, iErrors));
+    EXPECT_NE(cRig.TakeOutput().find("N2 "), std::string::npos);
+
+    // Stand-alone again when next shown, with its own lines.
     cForm.show();
     EXPECT_TRUE(cForm.findChild<QMenuBar*>()->isVisible());
     EXPECT_FALSE(Child(cForm, "editLable")->isVisible());
+    ASSERT_EQ(cForm.Engraving().Count(), 2);
+    EXPECT_EQ(cForm.Engraving().Line(1).Text, "Mine");
+    EXPECT_TRUE(cForm.Engraving().bModified);
     cForm.hide();
 }
 

@@ -38,9 +38,16 @@ bool TakeWhole(const std::string& sText, std::int32_t& iValue) {
 
 } // namespace
 
-TEngraveDialog::TEngraveDialog(TCAMEngraving& cEngraving) : cLines(cEngraving) {
+TEngraveDialog::TEngraveDialog(TCAMEngraving& cEngraving) : pLines(&cEngraving) {
     sOpenDialog.sFilter = kEngraveFilter;
     sSaveDialog.sFilter = kEngraveFilter;
+}
+
+void TEngraveDialog::SetEngraving(TCAMEngraving& cEngraving) {
+    if (pLines == &cEngraving)
+        return;
+    pLines = &cEngraving;
+    SetNumber(pLines->Count());
 }
 
 // ---- The line shown ----
@@ -51,7 +58,7 @@ int TEngraveDialog::ShownNumber() const {
 }
 
 SEngraveTexts TEngraveDialog::TextsToShow() const {
-    const EngraveLine& sLine = cLines.LineOrDefaults(ShownNumber());
+    const EngraveLine& sLine = pLines->LineOrDefaults(ShownNumber());
     return {sLine.Text,
             Real(sLine.XRef),
             Real(sLine.YRef),
@@ -68,7 +75,7 @@ SEngraveTexts TEngraveDialog::TextsToShow() const {
 bool TEngraveDialog::StoreLine(const SEngraveTexts& sTexts) {
     if (!DetailsEnabled())
         return true;
-    EngraveLine& sLine = cLines.Line(ShownNumber());
+    EngraveLine& sLine = pLines->Line(ShownNumber());
     EngraveLine sNew = sLine;
     sNew.Text = sTexts.sText.substr(0, kLongestEngraveText);
     sNew.Justification =
@@ -85,7 +92,7 @@ bool TEngraveDialog::StoreLine(const SEngraveTexts& sTexts) {
         return false;
     if (sNew != sLine) {
         sLine = sNew;
-        cLines.bModified = true;
+        pLines->bModified = true;
     }
     return true;
 }
@@ -94,10 +101,10 @@ void TEngraveDialog::Normalise(const std::string& sTyped) {
     int iNumber = 0;
     if (!TryTextToInt(sTyped, iNumber))
         iNumber = ShownNumber();
-    if (iNumber > cLines.Count())
-        iNumber = cLines.Count();
+    if (iNumber > pLines->Count())
+        iNumber = pLines->Count();
     if (iNumber <= 0)
-        iNumber = cLines.Count() > 0 ? 1 : 0;
+        iNumber = pLines->Count() > 0 ? 1 : 0;
     sNumberShown = std::to_string(iNumber);
 }
 
@@ -111,42 +118,42 @@ bool TEngraveDialog::StepNumber(int iStep, const SEngraveTexts& sTexts) {
 }
 
 void TEngraveDialog::AddNewLine() {
-    if (cLines.AddLine())
-        SetNumber(cLines.Count());
+    if (pLines->AddLine())
+        SetNumber(pLines->Count());
 }
 
 void TEngraveDialog::DeleteShownLine() {
     const int iNumber = ShownNumber();
-    if (!cLines.HasLine(iNumber))
+    if (!pLines->HasLine(iNumber))
         return;
     if (Platform().ShowMessage(EMsgKind::Confirmation, EMsgButtons::YesNo, "Confirmation",
                                "Are you sure you want to delete line number " +
                                    std::to_string(iNumber)) != EMsgAnswer::Yes)
         return;
-    cLines.DeleteLine(iNumber);
-    SetNumber(std::min(iNumber, cLines.Count()));
+    pLines->DeleteLine(iNumber);
+    SetNumber(std::min(iNumber, pLines->Count()));
 }
 
 void TEngraveDialog::SwapWithPrevious() {
     const int iNumber = ShownNumber();
-    if (iNumber <= 1 || !cLines.HasLine(iNumber))
+    if (iNumber <= 1 || !pLines->HasLine(iNumber))
         return;
-    cLines.SwapLines(iNumber, iNumber - 1);
+    pLines->SwapLines(iNumber, iNumber - 1);
     SetNumber(iNumber - 1);
 }
 
 void TEngraveDialog::SwapWithNext() {
     const int iNumber = ShownNumber();
-    if (iNumber < 1 || iNumber >= cLines.Count())
+    if (iNumber < 1 || iNumber >= pLines->Count())
         return;
-    cLines.SwapLines(iNumber, iNumber + 1);
+    pLines->SwapLines(iNumber, iNumber + 1);
     SetNumber(iNumber + 1);
 }
 
 // ---- File commands ----
 
 bool TEngraveDialog::SavePrompt() {
-    if (!cLines.bModified)
+    if (!pLines->bModified)
         return true;
     switch (Platform().ShowMessage(EMsgKind::Confirmation, EMsgButtons::YesNoCancel, "Confirmation",
                                    "Save changes to Engrave settings?")) {
@@ -162,8 +169,8 @@ bool TEngraveDialog::SavePrompt() {
 bool TEngraveDialog::NewFile() {
     if (!SavePrompt())
         return false;
-    cLines.RemoveAllLines();
-    cLines.bModified = false;
+    pLines->RemoveAllLines();
+    pLines->bModified = false;
     sFileName = kEngraveUntitled;
     SetNumber(0);
     return true;
@@ -182,14 +189,14 @@ bool TEngraveDialog::OpenFile() {
 
 bool TEngraveDialog::ReadFile(const std::string& sPath) {
     const std::unique_ptr<TFileStream> pFile = OpenFileForReading(sPath, true);
-    const EEngraveRead eRead = pFile ? cLines.ReadLines(*pFile, false) : EEngraveRead::Damaged;
+    const EEngraveRead eRead = pFile ? pLines->ReadLines(*pFile, false) : EEngraveRead::Damaged;
     if (!pFile)
-        cLines.RemoveAllLines();
-    if (cLines.Count() == 0)
-        cLines.AddLine();
-    cLines.bModified = false;
+        pLines->RemoveAllLines();
+    if (pLines->Count() == 0)
+        pLines->AddLine();
+    pLines->bModified = false;
     sFileName = sPath;
-    SetNumber(cLines.Count());
+    SetNumber(pLines->Count());
     return eRead == EEngraveRead::Whole;
 }
 
@@ -215,9 +222,9 @@ bool TEngraveDialog::WriteFile(const std::string& sPath) {
     const std::unique_ptr<TFileStream> pFile = CreateFileWithBackup(sPath, false);
     if (pFile) {
         try {
-            cLines.WriteLines(*pFile, false);
+            pLines->WriteLines(*pFile, false);
             if (pFile->Commit()) {
-                cLines.bModified = false;
+                pLines->bModified = false;
                 return true;
             }
         } catch (const EStreamError&) {

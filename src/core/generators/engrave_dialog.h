@@ -30,6 +30,9 @@ class TEngraveDialog {
 public:
     // Works on the engraving it is given, which outlives it.
     explicit TEngraveDialog(TCAMEngraving& cEngraving);
+    // Works on another engraving from now on, its last line shown.
+    void SetEngraving(TCAMEngraving& cEngraving);
+    TCAMEngraving& Engraving() const { return *pLines; }
 
     // ---- The line shown ----
 
@@ -37,7 +40,7 @@ public:
     const std::string& NumberText() const { return sNumberShown; }
     int ShownNumber() const;
     // "Details of Line" is enabled only for a number within 1..count.
-    bool DetailsEnabled() const { return cLines.HasLine(ShownNumber()); }
+    bool DetailsEnabled() const { return pLines->HasLine(ShownNumber()); }
     // The shown line, or the defaults line: reals fixed with 3 decimals, integers in decimal.
     SEngraveTexts TextsToShow() const;
     // The texts into the shown line while the details are enabled; the modified flag is set
@@ -87,7 +90,7 @@ private:
     // The number box shows iNumber; the line is shown anew.
     void SetNumber(int iNumber) { Normalise(std::to_string(iNumber)); }
 
-    TCAMEngraving& cLines;
+    TCAMEngraving* pLines;
     std::string sNumberShown = "0";
     std::string sFileName = kEngraveUntitled;
     SFileDialog sOpenDialog;

@@ -64,8 +64,7 @@ QGroupBox* NewFormGroup(const char* pName, const char* pTitle,
 } // namespace
 
 TEngraveFrm::TEngraveFrm(TGLVyra* pPlotWindow, QWidget* pParent)
-    : QDialog(pParent), cProtocol("Varnet Engraver", *this), cEditor(cProtocol.Entity()),
-      pGLVyra(pPlotWindow) {
+    : QDialog(pParent), cProtocol("Varnet Engraver", *this), pGLVyra(pPlotWindow) {
     setObjectName(QStringLiteral("EngraveFrm"));
 
     pMenuBar = new QMenuBar(this);
@@ -207,7 +206,7 @@ TEngraveFrm::TEngraveFrm(TGLVyra* pPlotWindow, QWidget* pParent)
 void TEngraveFrm::SetMainWindowValues(int iStartLineCount, double dClearHeight,
                                       TACheckAndOutput* pNewEngine,
                                       const std::optional<SStockSettings>& sDisplayStock) {
-    TCAMEngraving& cEngraving = Engraving();
+    TCAMEngraving& cEngraving = cStandAlone;
     cEngraving.iStartLineCount = iStartLineCount;
     cEngraving.dClearHeight = dClearHeight;
     cEngraving.sDisplayStock = sDisplayStock;
@@ -215,6 +214,7 @@ void TEngraveFrm::SetMainWindowValues(int iStartLineCount, double dClearHeight,
 }
 
 bool TEngraveFrm::ReadFile(const std::string& sPath) {
+    TakeModesEngraving();
     const bool bWhole = cEditor.ReadFile(sPath);
     ShowLine();
     return bWhole;
@@ -227,7 +227,12 @@ void TEngraveFrm::CloseDialog() {
         accept();
 }
 
+void TEngraveFrm::TakeModesEngraving() {
+    cEditor.SetEngraving(StandAlone() ? cStandAlone : cProtocol.Entity());
+}
+
 void TEngraveFrm::ToControls() {
+    TakeModesEngraving();
     editLable->setText(ShownText(Engraving().EntityName));
     ShowLine();
 }
@@ -334,6 +339,7 @@ void TEngraveFrm::done(int iResult) {
 }
 
 void TEngraveFrm::showEvent(QShowEvent* pEvent) {
+    TakeModesEngraving();
     if (Engraving().Count() == 0)
         Engraving().bModified = false;
     ShowLine();

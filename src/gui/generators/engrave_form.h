@@ -2,7 +2,9 @@
 // at a time with their settings, a line number with an up-down control, the line buttons,
 // "Preview" into the plot window and "Apply", and the file commands of the .ncg settings file.
 // The controls map onto the window-free engrave dialog; for the entity manager the flow of new,
-// edit and generate is the entity dialog protocol's, and the file commands are hidden.
+// edit and generate is the entity dialog protocol's, and the file commands are hidden. The lines
+// of the main window's command are kept apart from the entities', so that editing or generating
+// an entity never replaces lines that are not saved.
 #pragma once
 
 #include "cam/entity_dialog.h"
@@ -31,7 +33,8 @@ public:
 
     // ShowNew, ShowEdit, GenerateFromRecord and the manager's values.
     TEntityDialogProtocol<TCAMEngraving>& Protocol() { return cProtocol; }
-    TCAMEngraving& Engraving() { return cProtocol.Entity(); }
+    // The engraving shown: the entity's in the entity modes, else the main window's.
+    TCAMEngraving& Engraving() { return cEditor.Engraving(); }
     TEngraveDialog& Editor() { return cEditor; }
 
     // The main window's command: the editor's line count to number on from, the header's safe
@@ -67,6 +70,8 @@ protected:
 
 private:
     bool StandAlone() const { return cProtocol.Mode() == EDialogMode::Idle; }
+    // The editor on the engraving of the mode.
+    void TakeModesEngraving();
     SEngraveTexts FromControls() const;
     // The line of the number box, or the defaults, in the fields; the caption and what the
     // mode shows.
@@ -79,7 +84,8 @@ private:
     void ConnectStored(QObject* pSender, FCommand fnCommand);
 
     TEntityDialogProtocol<TCAMEngraving> cProtocol;
-    TEngraveDialog cEditor;
+    TCAMEngraving cStandAlone;
+    TEngraveDialog cEditor{cStandAlone};
     TGLVyra* pGLVyra;
     TACheckAndOutput* pEngine = nullptr;
     bool bApplying = false;
