@@ -1,14 +1,14 @@
 // The entity record readers on arbitrary bytes: the tool change, pocket, speed and feed, spline
-// cut, manual code, drilled and milled holes and header records. No read may pass the end of the
-// record or trust a length the bytes cannot hold; whatever a reader accepts must come back the same
-// through its writer; and the code generated from it, settings checked or not, must only ever
-// report through the message list.
+// cut, manual code, drilled and milled holes, engraving and header records. No read may pass the
+// end of the record or trust a length the bytes cannot hold; whatever a reader accepts must come
+// back the same through its writer; and the code generated from it, settings checked or not, must
+// only ever report through the message list.
 //
 // Input: two option bytes, the low one first (bit 0: the header record; else bit 3: the pocket,
 // bit 4: the speed and feed, bit 5: the spline cut, bit 6: the manual code, bit 7: the hole
-// array, bit 8: the holes on a pitch circle, bit 9: the milled hole, none of them: the tool
-// change; bit 1: Mark Century; bit 2: generate even when the settings check fails), then the
-// record.
+// array, bit 8: the holes on a pitch circle, bit 9: the milled hole, bit 11: the engraving, none
+// of them: the tool change; bit 1: Mark Century; bit 2: generate even when the settings check
+// fails), then the record.
 #include "fuzz_support.h"
 
 #include "cam/drilled_holes.h"
@@ -19,6 +19,7 @@
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
 #include "engine/check_and_output.h"
+#include "generators/engraving.h"
 #include "generators/header_generator.h"
 #include "plot/gl_plot.h"
 #include "util/byte_stream.h"
@@ -68,6 +69,10 @@ bool WorthGenerating(const TCAMHoleDrilled& cHoles) {
 template <>
 bool WorthGenerating(const TCAMHoleDrilledPCD& cHoles) {
     return cHoles.OutputLines() <= kFuzzedPocketLines;
+}
+template <>
+bool WorthGenerating(const TCAMEngraving& cEngraving) {
+    return cEngraving.OutputLines() <= kFuzzedPocketLines;
 }
 
 std::string Written(const SetUpStruct& sSetUp) {
@@ -181,6 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
         RunEntity<TCAMHoleDrilledPCD>(cRecord, cEngine, (iOptions & 4) != 0);
     else if (iOptions & 512)
         RunEntity<TCAMHoleMilled>(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 0x800)
+        RunEntity<TCAMEngraving>(cRecord, cEngine, (iOptions & 4) != 0);
     else
         RunEntity<TCAMToolChange>(cRecord, cEngine, (iOptions & 4) != 0);
     return 0;

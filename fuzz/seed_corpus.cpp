@@ -17,6 +17,7 @@
 #include "cam/tool_change.h"
 #include "engine/check_and_output.h"
 #include "engine/check_loop.h"
+#include "generators/engraving.h"
 #include "generators/header_generator.h"
 #include "plot/gl_plot.h"
 #include "plot/plot_file.h"
@@ -259,6 +260,30 @@ void AddDrilledHoleSeeds(TCorpus& cCorpus) {
     cCorpus.Add("hole_list", std::string("heading\n1,A,1,2\n2,,\x01\x00,3\n", 24));
 }
 
+// Two lines of lettering, the second turned and centred with a Greek escape, as a settings file
+// and as an entity record; and a record whose line count claims more than it holds.
+void AddEngravingSeeds(TCorpus& cCorpus) {
+    TCAMEngraving cEngraving;
+    cEngraving.EntityName = "Plate";
+    cEngraving.AddLine();
+    cEngraving.Line(1).Text = "Varnet";
+    cEngraving.AddLine();
+    cEngraving.Line(2).Text = "20$U2$N6 $Gab";
+    cEngraving.Line(2).Angle = 30;
+    cEngraving.Line(2).Justification = kJustifyCentred;
+    TMemoryStream cFile;
+    cEngraving.WriteLines(cFile, false);
+    cCorpus.Add("engrave_file", cFile.Text());
+    TMemoryStream cRecord;
+    cEngraving.WriteToStream(cRecord);
+    std::string sShort = cRecord.Text();
+    sShort.resize(sShort.size() - 40);
+    for (const int iOptions : {0x800, 0x802, 0x804}) {
+        cCorpus.Add("cam_record", CAMOptions(iOptions) + cRecord.Text());
+        cCorpus.Add("cam_record", CAMOptions(iOptions) + sShort);
+    }
+}
+
 // Tool change records of both versions, a pocket and a speed and feed record (each in both
 // dialects, checked and not) and header records.
 void AddCAMRecordSeeds(TCorpus& cCorpus) {
@@ -442,6 +467,7 @@ int main(int iArgs, char** aArgs) {
     AddViewSeeds(cCorpus);
     AddCAMRecordSeeds(cCorpus);
     AddDrilledHoleSeeds(cCorpus);
+    AddEngravingSeeds(cCorpus);
     cCorpus.Add("template_points", "3\r\n0 0 0\r\n20\t0 0 end\r\n20 10 -1.5\r\n0 10 0\r\n");
     cCorpus.Add("manual_code", std::string("\x01") + "G01 X10. Y5.\r\n\r\n  \tM08\nG00 Z5.\r\n");
     cCorpus.Add("manual_code", std::string("\x02G01 X1\r\nG01\x01\x00Y2\r\n", 18));

@@ -9,6 +9,7 @@
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
 #include "engine/controller_rules.h"
+#include "generators/engraving.h"
 #include "generators/header_generator.h"
 #include "result_format.h"
 
@@ -227,13 +228,34 @@ TJson ManualCodeFields(TByteStream& cRecord) {
             {"y_start", cCode.dYStart}};
 }
 
+TJson EngravingFields(TByteStream& cRecord) {
+    TCAMEngraving cEngraving;
+    if (!cEngraving.ReadFromStream(cRecord))
+        return nullptr;
+    TJson cLines = TJson::array();
+    for (const EngraveLine& sLine : cEngraving.cLines)
+        cLines.push_back({{"text", Latin1ToUtf8(sLine.Text)},
+                          {"x_ref", sLine.XRef},
+                          {"y_ref", sLine.YRef},
+                          {"b_ref", sLine.BRef},
+                          {"angle", sLine.Angle},
+                          {"size", sLine.Size},
+                          {"justification", sLine.Justification},
+                          {"z_cutting", sLine.ZCutting},
+                          {"z_traverse", sLine.ZTraverse},
+                          {"tool_number", sLine.Tool},
+                          {"spindle_speed", sLine.SpindleSpeed},
+                          {"number", sLine.Number}});
+    return {{"EntityName", Latin1ToUtf8(cEngraving.EntityName)}, {"lines", cLines}};
+}
+
 struct SFieldDump {
     int iTypeCode;
     FRecordFields fnFields;
 };
 
 // One row per entity type whose record can be shown; the others show "fields": null.
-constexpr std::array<SFieldDump, 9> kFieldDumps = {{
+constexpr std::array<SFieldDump, 10> kFieldDumps = {{
     {kEntityHeader, HeaderFields},
     {kEntitySpeedFeed, SpeedFeedFields},
     {kEntityToolChange, ToolChangeFields},
@@ -243,6 +265,7 @@ constexpr std::array<SFieldDump, 9> kFieldDumps = {{
     {kEntityMilledHole, MilledHoleFields},
     {kEntitySplineCut, SplineCutFields},
     {kEntityManualCode, ManualCodeFields},
+    {kEntityEngraving, EngravingFields},
 }};
 
 TJson FieldsOf(const SCAMEntity& sEntity) {

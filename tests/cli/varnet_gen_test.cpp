@@ -8,6 +8,7 @@
 #include "cam/milled_hole.h"
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
+#include "generators/engraving.h"
 #include "generators/header_generator.h"
 #include "program_run.h"
 #include "scratch_folder.h"
@@ -197,6 +198,12 @@ TEST_F(TVarnetGenTest, EntitiesAfterTheToolChangeAreDumpedAndGenerated) {
     cPCD.dStepDown = 1;
     cPCD.dDrillDiameter = 4;
     fnAdd(kEntityHolesOnPCD, cPCD);
+    TCAMEngraving cEngraving;
+    cEngraving.EntityName = "Plate";
+    cEngraving.AddLine();
+    cEngraving.Line(1).Text = "Varnet";
+    cEngraving.Line(1).Angle = 15;
+    fnAdd(kEntityEngraving, cEngraving);
     SCAMEntity sFooter;
     sFooter.TypeCode = kEntityFooter;
     sList.cEntities.push_back(std::move(sFooter));
@@ -207,7 +214,7 @@ TEST_F(TVarnetGenTest, EntitiesAfterTheToolChangeAreDumpedAndGenerated) {
     const SProgramRun sDump = Run({"--dump-json", "job.ncl"});
     ASSERT_EQ(sDump.iExit, 0) << sDump.sErr;
     const nlohmann::json cEntities = nlohmann::json::parse(sDump.sOut)["entities"];
-    ASSERT_EQ(cEntities.size(), 9u);
+    ASSERT_EQ(cEntities.size(), 10u);
     EXPECT_EQ(cEntities[1]["fields"]["job_material"], "Bronze");
     EXPECT_EQ(cEntities[2]["fields"]["x2"], 40.0);
     EXPECT_EQ(cEntities[2]["fields"]["z2"], -4.0);
@@ -222,6 +229,9 @@ TEST_F(TVarnetGenTest, EntitiesAfterTheToolChangeAreDumpedAndGenerated) {
     EXPECT_EQ(cEntities[6]["fields"]["rows"], 2);
     EXPECT_EQ(cEntities[7]["fields"]["number_of_holes"], 6);
     EXPECT_EQ(cEntities[7]["fields"]["drill_diameter"], 4.0);
+    EXPECT_EQ(cEntities[8]["fields"]["EntityName"], "Plate");
+    EXPECT_EQ(cEntities[8]["fields"]["lines"][0]["text"], "Varnet");
+    EXPECT_EQ(cEntities[8]["fields"]["lines"][0]["angle"], 15.0);
 
     const SProgramRun sRun = Run({"--check", "--format", "json", "job.ncl"});
     const nlohmann::json cResults = nlohmann::json::parse(sRun.sOut);
@@ -231,7 +241,7 @@ TEST_F(TVarnetGenTest, EntitiesAfterTheToolChangeAreDumpedAndGenerated) {
     EXPECT_NE(Written("job.nc").find("X5. Y25. "), std::string::npos);
     EXPECT_NE(Written("job.nc").find("\r\n    X35. \r\n"), std::string::npos);
     for (const char* pNumber : {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 ", "\r\nN1004 ",
-                                "\r\nN1005 ", "\r\nN1006 ", "\r\nN1007 "})
+                                "\r\nN1005 ", "\r\nN1006 ", "\r\nN1007 ", "\r\nN1008 "})
         EXPECT_NE(Written("job.nc").find(pNumber), std::string::npos) << pNumber;
 }
 

@@ -36,17 +36,6 @@ QString Text(QWidget& cDialog, const char* pName) {
     return pEdit ? pEdit->text() : QString();
 }
 
-void Type(QWidget& cDialog, const char* pName, const char* pText) {
-    Edit(cDialog, pName)->clear();
-    QTest::keyClicks(Edit(cDialog, pName), pText);
-}
-
-void Click(QWidget& cDialog, const char* pName) {
-    auto* pButton = cDialog.findChild<QPushButton*>(pName);
-    ASSERT_NE(pButton, nullptr) << pName;
-    pButton->click();
-}
-
 // Each box named first shows the text after it.
 void ExpectBoxTexts(QWidget& cDialog,
                     std::initializer_list<std::pair<const char*, const char*>> cBoxes) {

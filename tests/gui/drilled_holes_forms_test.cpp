@@ -45,31 +45,8 @@ void SetCell(QWidget& cForm, int iRow, int iColumn, const char* pText) {
     Grid(cForm)->item(iRow, iColumn)->setText(QString::fromLatin1(pText));
 }
 
-void Type(QWidget& cForm, const char* pName, const char* pText) {
-    Edit(cForm, pName)->clear();
-    QTest::keyClicks(Edit(cForm, pName), pText);
-}
-
-void Click(QWidget& cForm, const char* pName) {
-    auto* pButton = cForm.findChild<QPushButton*>(pName);
-    ASSERT_NE(pButton, nullptr) << pName;
-    pButton->click();
-}
-
 void SelectRow(QWidget& cForm, int iRow) {
     Grid(cForm)->setCurrentCell(iRow, 1);
-}
-
-// Runs fnSteps once the dialog is shown modally.
-void WhenShown(QDialog& cDialog, std::function<void()> fnSteps) {
-    auto* pTimer = new QTimer(&cDialog);
-    QObject::connect(pTimer, &QTimer::timeout, &cDialog, [=, &cDialog] {
-        if (!cDialog.isVisible())
-            return;
-        pTimer->stop();
-        fnSteps();
-    });
-    pTimer->start(10);
 }
 
 TEST(HoleListFrmTest, FourPagesWithTheManagersDrillInDisabledBoxes) {

@@ -6,6 +6,8 @@
 #include "cam/entity_list_file.h"
 #include "cam/entity_manager_form.h"
 #include "fake_platform.h"
+#include "generators/engrave_form.h"
+#include "generators/engraving.h"
 #include "platform/qt_platform.h"
 #include "plot/gl_plot.h"
 #include "plot/gl_vyra.h"
@@ -19,6 +21,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -27,8 +30,8 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -222,7 +225,7 @@ TEST_F(MainFormTest, CancelledQuestionKeepsTheProgram) {
 
 // A Latin-1 program and a UTF-8 one: each shown as it was written and saved byte for byte.
 // A file named at start opens in the window that owns it.
-TEST_F(MainFormTest, EntityListsAndPlotFilesOpenInTheirWindows) {
+TEST_F(MainFormTest, EntityListsPlotFilesAndEngravingsOpenInTheirWindows) {
     TGLPlot cDrawn;
     cDrawn.GLMove(0, 0, 0);
     cDrawn.GLDraw(40, 30, 0);
@@ -250,10 +253,28 @@ TEST_F(MainFormTest, EntityListsAndPlotFilesOpenInTheirWindows) {
     EXPECT_EQ(iListed, 1);
     EXPECT_EQ(cForm.CurrentFileName(), QFileInfo(Path("job.nc")).absoluteFilePath());
 
+    TCAMEngraving cEngraving;
+    cEngraving.AddLine();
+    cEngraving.Line(1).Text = "Varnet";
+    TMemoryStream cSettings;
+    cEngraving.WriteLines(cSettings, false);
+    WriteFile(Path("plate.ncg"), QByteArray::fromStdString(cSettings.Text()));
+    ASSERT_TRUE(cForm.OpenFile(Path("plate.ncg")));
+    TEngraveFrm& cEngrave = *cForm.EntityManagerFrm()->EngraveFrm();
+    QString sShown;
+    QTimer::singleShot(0, &cEngrave, [&] {
+        sShown = cEngrave.findChild<QLineEdit*>("editLineText")->text();
+        cEngrave.reject();
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sShown, "Varnet");
+    EXPECT_EQ(cEngrave.windowTitle(), "Varnet Engraver - plate.ncg");
+
     // Neither an unreadable list nor a foreign plot file is taken.
     WriteFile(Path("bad.gtk"), "not a plot");
     EXPECT_FALSE(cForm.OpenFile(Path("bad.gtk")));
     EXPECT_FALSE(cForm.OpenFile(Path("missing.ncl")));
+    EXPECT_FALSE(cForm.OpenFile(Path("missing.ncg")));
 }
 
 TEST_F(MainFormTest, OpenAndSaveKeepEveryByte) {

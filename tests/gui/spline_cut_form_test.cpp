@@ -42,33 +42,10 @@ QStringList Rows(QWidget& cForm) {
     return cRows;
 }
 
-void Type(QWidget& cForm, const char* pName, const char* pText) {
-    Edit(cForm, pName)->clear();
-    QTest::keyClicks(Edit(cForm, pName), pText);
-}
-
-void Click(QWidget& cForm, const char* pName) {
-    auto* pButton = cForm.findChild<QPushButton*>(pName);
-    ASSERT_NE(pButton, nullptr) << pName;
-    pButton->click();
-}
-
 void AppendPoint(QWidget& cForm, const char* pX, const char* pY) {
     Type(cForm, "editXNew", pX);
     Type(cForm, "editYNew", pY);
     Click(cForm, "btnAppend");
-}
-
-// Runs fnSteps once the dialog is shown modally.
-void WhenShown(QDialog& cDialog, std::function<void()> fnSteps) {
-    auto* pTimer = new QTimer(&cDialog);
-    QObject::connect(pTimer, &QTimer::timeout, &cDialog, [=, &cDialog] {
-        if (!cDialog.isVisible())
-            return;
-        pTimer->stop();
-        fnSteps();
-    });
-    pTimer->start(10);
 }
 
 TEST(NCSplineCutFrmTest, ShowsTheEntityInItsControls) {

@@ -1,14 +1,21 @@
-// Finding a dialog's controls by name or caption, and every caption it shows, for widget tests.
+// Finding a dialog's controls by name or caption, every caption it shows, typing into a box,
+// clicking a button, and acting once a modal dialog is shown, for widget tests.
 #pragma once
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 inline QLineEdit* Edit(QWidget& cDialog, const char* pName) {
     auto* pEdit = cDialog.findChild<QLineEdit*>(pName);
@@ -34,4 +41,28 @@ inline QStringList Texts(QWidget& cDialog) {
     for (const QAbstractButton* pButton : cDialog.findChildren<QAbstractButton*>())
         cTexts << pButton->text();
     return cTexts;
+}
+
+// The box emptied, then the text typed as keys, through the box's input rule.
+inline void Type(QWidget& cDialog, const char* pName, const char* pText) {
+    Edit(cDialog, pName)->clear();
+    QTest::keyClicks(Edit(cDialog, pName), pText);
+}
+
+inline void Click(QWidget& cDialog, const char* pName) {
+    auto* pButton = cDialog.findChild<QPushButton*>(pName);
+    ASSERT_NE(pButton, nullptr) << pName;
+    pButton->click();
+}
+
+// Runs fnSteps once the dialog is shown modally.
+inline void WhenShown(QDialog& cDialog, std::function<void()> fnSteps) {
+    auto* pTimer = new QTimer(&cDialog);
+    QObject::connect(pTimer, &QTimer::timeout, &cDialog, [=, &cDialog] {
+        if (!cDialog.isVisible())
+            return;
+        pTimer->stop();
+        fnSteps();
+    });
+    pTimer->start(10);
 }

@@ -34,7 +34,7 @@ inline constexpr std::array<SCAMEntityType, 13> kCAMEntityTypes = {{
     {"Milling spindle speed and feed", "TCAMMillSpeedFeed", "TSetSpeedFeedFrm"},
     {"Tool change", "TCAMToolChange", "TToolChangeFrm"},
     {"HPGL import", "", "THPGLImportFrm"},
-    {"Engraving", "", "TEngraveFrm"},
+    {"Engraving", "TCAMEngraving", "TEngraveFrm"},
     {"Pocket", "TCAMPocket", "TPocketFrm"},
     {"Drilled hole array", "TCAMHoleDrilled", "THoleListFrm"},
     {"Drilled holes on PCD", "TCAMHoleDrilledPCD", "THolesOnPCDFrm"},

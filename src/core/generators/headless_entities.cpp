@@ -8,6 +8,7 @@
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
+#include "generators/engraving.h"
 
 // One line per entity type with a class; a type without one reports that it is not available.
 void RegisterHeadlessEntities(TEntityRegistry& cRegistry) {
@@ -19,4 +20,5 @@ void RegisterHeadlessEntities(TEntityRegistry& cRegistry) {
     RegisterHeadless<TCAMHoleMilled>(cRegistry, kEntityMilledHole);
     RegisterHeadless<SCAMSplineCut>(cRegistry, kEntitySplineCut);
     RegisterHeadless<SCAMManualCode>(cRegistry, kEntityManualCode);
+    RegisterHeadless<TCAMEngraving>(cRegistry, kEntityEngraving);
 }

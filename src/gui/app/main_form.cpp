@@ -5,6 +5,7 @@
 #include "cam/set_speed_feed_form.h"
 #include "check_form.h"
 #include "engine/check_and_output.h"
+#include "generators/engrave_form.h"
 #include "generators/gen_header_form.h"
 #include "generators/header_generator.h"
 #include "platform/qt_platform.h"
@@ -222,7 +223,7 @@ void TMainForm::CreateActions() {
     actTemplateName = NewAction(this, tr("&Set template file name"));
     actEntityManager = NewAction(this, tr("Entity &Manager"));
     actHeader = NewAction(this, tr("Generate &Header..."));
-    actEngrave = PendingAction(this, tr("&Engrave Lettering ..."));
+    actEngrave = NewAction(this, tr("&Engrave Lettering ..."));
     actPocket = PendingAction(this, tr("&Pocket"));
     actHPGLImport = PendingAction(this, tr("H&PGL Import ..."));
     actHolesOnPCD = PendingAction(this, tr("Holes on &PCD"));
@@ -281,6 +282,7 @@ void TMainForm::CreateActions() {
     connect(actExportDXF2, &QAction::triggered, this, &TMainForm::ExportToDXF);
     connect(actHeader, &QAction::triggered, this, &TMainForm::GenerateHeader);
     connect(actFooter, &QAction::triggered, this, &TMainForm::GenerateFooter);
+    connect(actEngrave, &QAction::triggered, this, &TMainForm::EngraveLettering);
     connect(actEntityManager, &QAction::triggered, this, &TMainForm::EntityManager);
     connect(actSpeedFeed, &QAction::triggered, pSetSpeedFeedFrm, &TSetSpeedFeedFrm::RunCalculator);
     actCompare->setEnabled(true);
@@ -445,6 +447,13 @@ bool TMainForm::OpenFile(const QString& sPath) {
             return false;
         // Once the main window is up: the manager is modal.
         QMetaObject::invokeMethod(this, &TMainForm::EntityManager, Qt::QueuedConnection);
+        return true;
+    }
+    if (sSuffix == QLatin1String("ncg")) {
+        if (!pEntityManagerFrm->EngraveFrm()->ReadFile(FromQString(sPath)))
+            return false;
+        // Once the main window is up: the dialog is modal.
+        QMetaObject::invokeMethod(this, &TMainForm::EngraveLettering, Qt::QueuedConnection);
         return true;
     }
     if (sSuffix == QLatin1String("gtk")) {
@@ -789,6 +798,18 @@ void TMainForm::GenerateFooter() {
     int iLine = RichEdit1->LineCount();
     ::GenerateFooter(*NCOutput, pGenHeaderFrm->SafeZ(), iLine, FromQString(sCurrentFileName));
     AppendCAMEntityOutput(QStringLiteral("Default Footer Output"));
+}
+
+void TMainForm::EngraveLettering() {
+    if (!CheckWindowFree())
+        return;
+    PrepareToAddCAMEntity();
+    TEngraveFrm* pEngraveFrm = pEntityManagerFrm->EngraveFrm();
+    pEngraveFrm->SetMainWindowValues(RichEdit1->LineCount(), pGenHeaderFrm->SafeZ(), NCOutput.get(),
+                                     DisplayStock() ? std::optional(pStockEditForm->Stock())
+                                                    : std::nullopt);
+    pEngraveFrm->exec();
+    AppendCAMEntityOutput(QStringLiteral("Engrave Lettering Output"));
 }
 
 void TMainForm::EntityManager() {

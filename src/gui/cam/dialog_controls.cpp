@@ -2,13 +2,10 @@
 
 #include "platform/numeric_edit.h"
 #include "platform/widget_helpers.h"
-#include "plot/gl_vyra.h"
 #include "util/numeric_text.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -103,33 +100,6 @@ QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons) {
     for (QPushButton* pButton : cButtons)
         pRow->addWidget(pButton);
     return pRow;
-}
-
-void ShowPlotModally(TGLVyra& cWindow) {
-    class THideWatch : public QObject {
-    public:
-        explicit THideWatch(QEventLoop& cLoopToEnd) : cLoop(cLoopToEnd) {}
-        bool eventFilter(QObject*, QEvent* pEvent) override {
-            if (pEvent->type() == QEvent::Hide)
-                cLoop.quit();
-            return false;
-        }
-
-    private:
-        QEventLoop& cLoop;
-    };
-    const Qt::WindowModality eModality = cWindow.windowModality();
-    // The modality of a window takes effect when it is shown.
-    cWindow.hide();
-    cWindow.setWindowModality(Qt::ApplicationModal);
-    QEventLoop cLoop;
-    THideWatch cWatch(cLoop);
-    cWindow.installEventFilter(&cWatch);
-    cWindow.ShowPlot();
-    cWindow.FitAll();
-    cLoop.exec();
-    cWindow.removeEventFilter(&cWatch);
-    cWindow.setWindowModality(eModality);
 }
 
 SProtocolButtons NewProtocolButtons(QObject* pContext, std::function<void()> fnApply,

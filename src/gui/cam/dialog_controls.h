@@ -19,7 +19,6 @@ class QLineEdit;
 class QObject;
 class QPushButton;
 class QWidget;
-class TGLVyra;
 
 struct SNumberRule {
     bool bSign = false;
@@ -67,10 +66,6 @@ void SelectItem(QButtonGroup* pGroup, int iId);
 
 // The dialog's buttons right-aligned in a row.
 QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons);
-
-// Shows the plot window, its drawing fitted, as a modal window until it is hidden (closing the
-// plot window only hides it), so that a modal dialog's preview can be looked at.
-void ShowPlotModally(TGLVyra& cWindow);
 
 // An entity dialog's "Apply" and "Cancel", each running its step of the dialog protocol, and its
 // preview button (named btnPreview, its action the dialog's), right-aligned in a row.

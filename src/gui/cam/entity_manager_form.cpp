@@ -10,6 +10,7 @@
 #include "cam/spline_cut_form.h"
 #include "cam/tool_change_form.h"
 #include "engine/controller_rules.h"
+#include "generators/engrave_form.h"
 #include "generators/gen_header_form.h"
 #include "platform/widget_helpers.h"
 #include "util/platform.h"
@@ -61,6 +62,7 @@ TEntityManagerFrm::TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TSetSpeedFeedFr
     AddDialog<TMilledHoleFrm>(cDialogs, kEntityMilledHole, this);
     AddDialog<TNCSplineCutFrm>(cDialogs, kEntitySplineCut, this, pPlotWindow);
     AddDialog<TNCManualCodeFrm>(cDialogs, kEntityManualCode, this);
+    pEngraveFrm = AddDialog<TEngraveFrm>(cDialogs, kEntityEngraving, this, pPlotWindow);
     // The calculator of the main menu is the same dialog.
     cDialogs.Register(kEntitySpeedFeed,
                       [pForm = &cSpeedFeedForm] { return OperationsOf(pForm->Protocol()); });

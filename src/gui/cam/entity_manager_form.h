@@ -15,6 +15,7 @@ class QButtonGroup;
 class QListWidget;
 class QPushButton;
 class TByteStream;
+class TEngraveFrm;
 class TGLVyra;
 class TGenHeaderFrm;
 class TMessageList;
@@ -38,6 +39,8 @@ public:
 
     TEntityManager& Manager() { return cManager; }
     TToolChangeFrm* ToolChangeFrm() const { return pToolChangeFrm; }
+    // The main window's "&Engrave Lettering ..." shows the same dialog.
+    TEngraveFrm* EngraveFrm() const { return pEngraveFrm; }
 
     // The buttons.
     void NewList();
@@ -67,6 +70,7 @@ private:
 
     THeaderOperations<TGenHeaderFrm> cHeader;
     TToolChangeFrm* pToolChangeFrm;
+    TEngraveFrm* pEngraveFrm;
     TEntityRegistry cDialogs;
     TEntityManager cManager;
     TMessageList* pMessages = nullptr;

@@ -161,5 +161,5 @@ void THolesOnPCDFrm::Preview() {
     const SMessageCounts sCounts = cEngine.Reporter().Counts();
     lbxError->setVisible(sCounts.iErrors + sCounts.iWarnings > 0);
     adjustSize();
-    ShowPlotModally(*pGLVyra);
+    pGLVyra->ShowModally();
 }

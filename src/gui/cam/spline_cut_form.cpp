@@ -287,5 +287,5 @@ void TNCSplineCutFrm::Preview() {
     int iErrorCount = 0;
     // A cut that cannot be made has said why; there is nothing to show.
     if (cEntity.GenerateCode(nullptr, iLine, iErrorCount, &cPlot))
-        ShowPlotModally(*pGLVyra);
+        pGLVyra->ShowModally();
 }

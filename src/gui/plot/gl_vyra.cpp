@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -280,6 +282,33 @@ void TGLVyra::GLRedraw() {
 void TGLVyra::Regen() {
     pPlotView->Regenerate();
     pPlotView->Redraw();
+}
+
+void TGLVyra::ShowModally() {
+    class THideWatch : public QObject {
+    public:
+        explicit THideWatch(QEventLoop& cLoopToEnd) : cLoop(cLoopToEnd) {}
+        bool eventFilter(QObject*, QEvent* pEvent) override {
+            if (pEvent->type() == QEvent::Hide)
+                cLoop.quit();
+            return false;
+        }
+
+    private:
+        QEventLoop& cLoop;
+    };
+    const Qt::WindowModality eModality = windowModality();
+    // The modality of a window takes effect when it is shown.
+    hide();
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop cLoop;
+    THideWatch cWatch(cLoop);
+    installEventFilter(&cWatch);
+    ShowPlot();
+    FitAll();
+    cLoop.exec();
+    removeEventFilter(&cWatch);
+    setWindowModality(eModality);
 }
 
 void TGLVyra::FitAll() {

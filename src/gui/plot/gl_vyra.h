@@ -46,6 +46,9 @@ public:
     void Regen();
     // "All": regenerated, fitted to everything drawn, the whole depth shown.
     void FitAll();
+    // Shown fitted and modal, for a dialog's preview, until it is hidden (closing the window
+    // only hides it).
+    void ShowModally();
     // After a check has drawn: "All", the first time and then unless the user has changed the
     // view since the check before or turned "Fit after each check" off.
     void FitAfterCheck();

@@ -14,6 +14,7 @@
 #include "engine/check_and_output.h"
 #include "engine/check_loop.h"
 #include "fake_platform.h"
+#include "generators/engraving.h"
 #include "generators/header_generator.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
@@ -39,7 +40,7 @@ SCAMEntity ElementOf(int iType, TEntity& cEntity) {
 // pocket 7 deep, a spline cut 3 deep along eight points, in Meldas a slot of manually entered
 // code 3 deep in steps of 1.5 (its lines are written as they stand, so in one dialect), an
 // array of 3 x 4 holes drilled with the tool change's drill, 6 holes on a pitch circle, a milled
-// hole, footer.
+// hole, "Varnet 2026" engraved in two lines at two angles, footer.
 std::string JobList(int iControllerType) {
     SEntityList sList;
     sList.iControllerType = iControllerType;
@@ -130,6 +131,18 @@ std::string JobList(int iControllerType) {
     cHole.dSideStep = 0.5;
     sList.cEntities.push_back(ElementOf(kEntityMilledHole, cHole));
 
+    TCAMEngraving cEngraving;
+    cEngraving.EntityName = "Plate";
+    for (const char* pText : {"Varnet", "2026"}) {
+        cEngraving.AddLine();
+        cEngraving.cLines.back().Text = pText;
+        cEngraving.cLines.back().Tool = 1;
+    }
+    cEngraving.Line(1).XRef = 5;
+    cEngraving.Line(1).YRef = 45;
+    cEngraving.Line(2).Angle = 15;
+    sList.cEntities.push_back(ElementOf(kEntityEngraving, cEngraving));
+
     SCAMEntity sFooter;
     sFooter.TypeCode = kEntityFooter;
     sFooter.EntityName = " ";
@@ -164,7 +177,8 @@ TEST(HeadlessEntitiesTest, EveryTypeWithAClassGeneratesAProgramThatChecksClean) 
         EXPECT_EQ(cMessages.Lines(), cExpected);
         const std::string sProgram = cProgram.Text();
         // Every entity but the header and footer begins with its own sequence number.
-        for (const char* pNumber : {"N1001", "N1002", "N1003", "N1004", "N1005", "N1006"})
+        for (const char* pNumber :
+             {"N1001", "N1002", "N1003", "N1004", "N1005", "N1006", "N1007", "N1008"})
             EXPECT_NE(sProgram.find(pNumber), std::string::npos) << pNumber;
 
         TMemoryStream cText(sProgram);
