@@ -6,6 +6,7 @@
 #include "cam/pocket.h"
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
+#include "generators/hpgl_import_dialog.h"
 
 // One line per entity type with a class; a type without one reports that it is not available.
 void RegisterHeadlessEntities(TEntityRegistry& cRegistry) {
@@ -14,4 +15,5 @@ void RegisterHeadlessEntities(TEntityRegistry& cRegistry) {
     RegisterHeadless<TCAMPocket>(cRegistry, kEntityPocket);
     RegisterHeadless<SCAMSplineCut>(cRegistry, kEntitySplineCut);
     RegisterHeadless<SCAMManualCode>(cRegistry, kEntityManualCode);
+    cRegistry.Register(kEntityHPGLImport, [] { return std::make_unique<THeadlessHPGLImport>(); });
 }
