@@ -16,6 +16,7 @@
 #include "engine/check_and_output.h"
 #include "engine/check_loop.h"
 #include "generators/header_generator.h"
+#include "generators/hpgl_settings.h"
 #include "plot/gl_plot.h"
 #include "plot/plot_file.h"
 #include "plot/view_transform.h"
@@ -203,6 +204,11 @@ void AddRecordSeeds(TCorpus& cCorpus, const std::vector<std::string>& cFixtures)
         cCorpus.Add("record_io", Uint32Bytes(0x40310B20) + sFixture);
 }
 
+// The two option bytes of a cam_record input, low byte first.
+std::string CAMRecordOptions(int iOptions) {
+    return {static_cast<char>(iOptions & 0xFF), static_cast<char>(iOptions >> 8)};
+}
+
 // Tool change records of both versions, a pocket and a speed and feed record (each in both
 // dialects, checked and not) and header records.
 void AddCAMRecordSeeds(TCorpus& cCorpus) {
@@ -228,7 +234,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     WriteStreamString(cVersion0, "Drill");
     for (const TMemoryStream* pRecord : {&cVersion1, &cVersion0})
         for (const char cOptions : {'\x00', '\x02', '\x04'})
-            cCorpus.Add("cam_record", std::string(1, cOptions) + pRecord->Text());
+            cCorpus.Add("cam_record", CAMRecordOptions(cOptions) + pRecord->Text());
 
     SetUpStruct sHeader;
     sHeader.iTool = 2;
@@ -237,7 +243,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     TMemoryStream cHeader;
     WriteHeaderRecord(cHeader, sHeader);
     for (const char cOptions : {'\x01', '\x03'})
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cHeader.Text());
+        cCorpus.Add("cam_record", CAMRecordOptions(cOptions) + cHeader.Text());
 
     // Spline cuts: open with a side step and a range of points, closed and reversed.
     SCAMSplineCut cOpen;
@@ -257,7 +263,7 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
         TMemoryStream cRecord;
         pCut->WriteToStream(cRecord);
         for (const char cOptions : {'\x20', '\x22', '\x24'})
-            cCorpus.Add("cam_record", std::string(1, cOptions) + cRecord.Text());
+            cCorpus.Add("cam_record", CAMRecordOptions(cOptions) + cRecord.Text());
     }
 
     // A pocket that passes its check, with round corners and a finishing ring, and the speed
@@ -285,8 +291,8 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     TMemoryStream cSpeedFeedRecord;
     cSpeedFeed.WriteToStream(cSpeedFeedRecord);
     for (const char cOptions : {'\x00', '\x02', '\x04'}) {
-        cCorpus.Add("cam_record", std::string(1, cOptions | 8) + cPocketRecord.Text());
-        cCorpus.Add("cam_record", std::string(1, cOptions | 16) + cSpeedFeedRecord.Text());
+        cCorpus.Add("cam_record", CAMRecordOptions(cOptions | 8) + cPocketRecord.Text());
+        cCorpus.Add("cam_record", CAMRecordOptions(cOptions | 16) + cSpeedFeedRecord.Text());
     }
 
     // Manual code stepped down to a start point, and the short layout of version 2.
@@ -306,9 +312,35 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
     WriteStreamString(cShortCode, "Short");
     WriteStreamStringList(cShortCode, {"G01 X5.", "M08"});
     for (const char cOptions : {'\x40', '\x42', '\x44'}) {
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cCodeRecord.Text());
-        cCorpus.Add("cam_record", std::string(1, cOptions) + cShortCode.Text());
+        cCorpus.Add("cam_record", CAMRecordOptions(cOptions) + cCodeRecord.Text());
+        cCorpus.Add("cam_record", CAMRecordOptions(cOptions) + cShortCode.Text());
     }
+
+    // HPGL import settings of both versions: two pens, one reversed, both dialects.
+    SHPGLSettings sHPGL;
+    sHPGL.sHPGLFile = "drawing.plt";
+    sHPGL.iXOffset = 5000;
+    sHPGL.dRotation = 30;
+    HPGLCutStruct sFirst;
+    sFirst.iPen = 1;
+    sFirst.dZFinally = -3;
+    HPGLCutStruct sSecond = sFirst;
+    sSecond.iPen = 2;
+    sSecond.bReverse = true;
+    sSecond.iSequence = 2;
+    sHPGL.cCuts = {sFirst, sSecond};
+    TMemoryStream cHPGLRecord;
+    WriteHPGLSettings(cHPGLRecord, sHPGL);
+    std::string sVersion000 = cHPGLRecord.Text();
+    const std::size_t iPlacement = 27 + 4 + sHPGL.sHPGLFile.size();
+    sVersion000.erase(iPlacement, 4 * 4 + 8);
+    sVersion000[25] = '0';
+    for (const int iOptions : {0x400, 0x402}) {
+        cCorpus.Add("cam_record", CAMRecordOptions(iOptions) + cHPGLRecord.Text());
+        cCorpus.Add("cam_record", CAMRecordOptions(iOptions) + sVersion000);
+    }
+    cCorpus.Add("hpgl_settings", cHPGLRecord.Text());
+    cCorpus.Add("hpgl_settings", sVersion000);
 }
 
 void AddViewSeeds(TCorpus& cCorpus) {
@@ -353,6 +385,9 @@ int main(int iArgs, char** aArgs) {
         cCorpus.Add("line_source", std::string(1, '\x03') + sBytes);
         if (cFile.extension() == ".nc")
             AddProgramSeeds(cCorpus, cFile);
+        if (cFile.extension() == ".plt")
+            for (const char cOptions : {'\x00', '\x01'})
+                cCorpus.Add("hpgl_reader", std::string(1, cOptions) + sBytes);
         if (cFile.extension() == ".dat")
             cCorpus.Add("template_points", sBytes);
         if (cFile.extension() == ".ncl")

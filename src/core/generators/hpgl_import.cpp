@@ -73,6 +73,10 @@ std::string SkipReason(const HPGLCutStruct& sCut, const SCutDepths& sDepths, std
                " is not a pen of the drawing (0 to 15): nothing is cut";
     if (sDepths.iStep <= 0)
         return "a Z down step of 0 or below cuts no pass: the cut is skipped";
+    // Each plunge starts 2 mm above the pass before.
+    if (std::int64_t{sDepths.iInitial} + sDepths.iStep + 2000 >
+        std::numeric_limits<std::int32_t>::max())
+        return "its Z values leave the machine's range: the cut is skipped";
     if (sDepths.iPasses * static_cast<std::int64_t>(iVectors) > kMostCutLines)
         return std::to_string(sDepths.iPasses) + " passes over " + std::to_string(iVectors) +
                " points would write more than " + std::to_string(kMostCutLines) +

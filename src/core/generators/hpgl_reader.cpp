@@ -14,7 +14,7 @@ namespace {
 // low, so a file of any size (one line of 100 MB included) is read in small steps.
 constexpr std::size_t kRefillBelow = 30;
 constexpr std::size_t kRefillBytes = 160;
-constexpr std::size_t kSearchChunk = 65536;
+constexpr std::size_t kSearchChunk = 4096;
 constexpr std::int64_t kLargestUnits = std::numeric_limits<std::int32_t>::max() / kHPGLUnit;
 
 bool IsNumberChar(char c) {
