@@ -56,8 +56,8 @@ fuzz: setup $(FUZZ)/CMakeCache.txt
 
 # The comparison with rs274 and gcode-toolpath on a generated 1M-line program, the Google
 # Benchmark cases (the check loop, stepping, a big pocket generated, a big HPGL drawing read and
-# joined), then the plot window's redraw beside its floor and the desktop program's figures on the same program, under Xvfb
-# with Mesa's software OpenGL; none ever gates a test run.
+# joined), then the plot window's redraw beside its floor and the desktop program's figures on
+# the same program, under Xvfb with Mesa's software OpenGL; none ever gates a test run.
 BENCH_PROGRAM := build/bench/surfacing-1000000.nc
 bench: build
 	bench/compare.sh

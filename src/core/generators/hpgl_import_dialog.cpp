@@ -30,9 +30,9 @@ std::string WithSettingsExtension(const std::string& sName) {
 
 } // namespace
 
-THPGLImportDialog::THPGLImportDialog(THPGLImportView& cDialogView) : cView(cDialogView) {
-    ShowCut(0);
-}
+// The window is not made yet: it fills its controls itself once it is.
+THPGLImportDialog::THPGLImportDialog(THPGLImportView& cDialogView)
+    : cView(cDialogView), sCutTexts(TextsOfCut(HPGLCutStruct{})) {}
 
 void THPGLImportDialog::SetTexts(const SHPGLImportTexts& sNewTexts) {
     if (sNewTexts == sTexts)

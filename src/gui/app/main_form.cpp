@@ -7,6 +7,7 @@
 #include "engine/check_and_output.h"
 #include "generators/gen_header_form.h"
 #include "generators/header_generator.h"
+#include "generators/hpgl_import_form.h"
 #include "platform/qt_platform.h"
 #include "plot/b_axis_settings_form.h"
 #include "plot/compare_files_form.h"
@@ -224,7 +225,7 @@ void TMainForm::CreateActions() {
     actHeader = NewAction(this, tr("Generate &Header..."));
     actEngrave = PendingAction(this, tr("&Engrave Lettering ..."));
     actPocket = PendingAction(this, tr("&Pocket"));
-    actHPGLImport = PendingAction(this, tr("H&PGL Import ..."));
+    actHPGLImport = NewAction(this, tr("H&PGL Import ..."));
     actHolesOnPCD = PendingAction(this, tr("Holes on &PCD"));
     actFooter = NewAction(this, tr("Generate &Footer"));
     actSpeedFeed = NewAction(this, tr("Milling feed and &speed calculator"));
@@ -281,6 +282,7 @@ void TMainForm::CreateActions() {
     connect(actExportDXF2, &QAction::triggered, this, &TMainForm::ExportToDXF);
     connect(actHeader, &QAction::triggered, this, &TMainForm::GenerateHeader);
     connect(actFooter, &QAction::triggered, this, &TMainForm::GenerateFooter);
+    connect(actHPGLImport, &QAction::triggered, this, &TMainForm::HPGLImport);
     connect(actEntityManager, &QAction::triggered, this, &TMainForm::EntityManager);
     connect(actSpeedFeed, &QAction::triggered, pSetSpeedFeedFrm, &TSetSpeedFeedFrm::RunCalculator);
     actCompare->setEnabled(true);
@@ -445,6 +447,12 @@ bool TMainForm::OpenFile(const QString& sPath) {
             return false;
         // Once the main window is up: the manager is modal.
         QMetaObject::invokeMethod(this, &TMainForm::EntityManager, Qt::QueuedConnection);
+        return true;
+    }
+    if (sSuffix == QLatin1String("nch")) {
+        if (!pEntityManagerFrm->HPGLImportFrm()->Protocol().ReadSettingsFile(FromQString(sPath)))
+            return false;
+        QMetaObject::invokeMethod(this, &TMainForm::HPGLImport, Qt::QueuedConnection);
         return true;
     }
     if (sSuffix == QLatin1String("gtk")) {
@@ -789,6 +797,17 @@ void TMainForm::GenerateFooter() {
     int iLine = RichEdit1->LineCount();
     ::GenerateFooter(*NCOutput, pGenHeaderFrm->SafeZ(), iLine, FromQString(sCurrentFileName));
     AppendCAMEntityOutput(QStringLiteral("Default Footer Output"));
+}
+
+void TMainForm::HPGLImport() {
+    if (!CheckWindowFree())
+        return;
+    PrepareToAddCAMEntity();
+    const SStockSettings sStock = pStockEditForm->Stock();
+    pEntityManagerFrm->HPGLImportFrm()->Protocol().ShowForMainWindow(
+        *NCOutput, RichEdit1->LineCount(), pGenHeaderFrm->SafeZ(), &pGLVyra->Plot(),
+        DisplayStock() ? &sStock : nullptr);
+    AppendCAMEntityOutput(QStringLiteral("HPGL Import"));
 }
 
 void TMainForm::EntityManager() {

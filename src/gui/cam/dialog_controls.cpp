@@ -1,9 +1,13 @@
 #include "cam/dialog_controls.h"
 
 #include "platform/numeric_edit.h"
+#include "plot/gl_vyra.h"
 #include "util/numeric_text.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QEvent>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -81,4 +85,43 @@ QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons) {
     for (QPushButton* pButton : cButtons)
         pRow->addWidget(pButton);
     return pRow;
+}
+
+void ShowModally(TGLVyra& cWindow) {
+    class THideWatch : public QObject {
+    public:
+        explicit THideWatch(QEventLoop& cLoopToEnd) : cLoop(cLoopToEnd) {}
+        bool eventFilter(QObject*, QEvent* pEvent) override {
+            if (pEvent->type() == QEvent::Hide)
+                cLoop.quit();
+            return false;
+        }
+
+    private:
+        QEventLoop& cLoop;
+    };
+    const Qt::WindowModality eModality = cWindow.windowModality();
+    // The modality of a window takes effect when it is shown.
+    cWindow.hide();
+    cWindow.setWindowModality(Qt::ApplicationModal);
+    QEventLoop cLoop;
+    THideWatch cWatch(cLoop);
+    cWindow.installEventFilter(&cWatch);
+    cWindow.ShowPlot();
+    cWindow.FitAll();
+    cLoop.exec();
+    cWindow.removeEventFilter(&cWatch);
+    cWindow.setWindowModality(eModality);
+}
+
+QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout) {
+    auto* pGroup = new QGroupBox(QString::fromLatin1(pTitle));
+    pGroup->setLayout(pLayout);
+    return pGroup;
+}
+
+QCheckBox* NewCheckBox(const char* pCaption, const char* pName) {
+    auto* pBox = new QCheckBox(QString::fromLatin1(pCaption));
+    pBox->setObjectName(QString::fromLatin1(pName));
+    return pBox;
 }

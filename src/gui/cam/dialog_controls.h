@@ -10,6 +10,9 @@
 #include <string>
 
 class QButtonGroup;
+class QCheckBox;
+class QLayout;
+class TGLVyra;
 class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -23,6 +26,7 @@ struct SNumberRule {
 };
 
 inline constexpr SNumberRule kSigned4_3{true, 4, 3};
+inline constexpr SNumberRule kSigned5_3{true, 5, 3};
 inline constexpr SNumberRule kDecimal3_3{false, 3, 3};
 inline constexpr SNumberRule kDecimal4_3{false, 4, 3};
 inline constexpr SNumberRule kInteger2{false, 2, 0};
@@ -56,3 +60,11 @@ void SelectItem(QButtonGroup* pGroup, int iId);
 
 // The dialog's buttons right-aligned in a row.
 QHBoxLayout* NewButtonRow(std::initializer_list<QPushButton*> cButtons);
+
+// A titled group around a layout, and a named check box.
+QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout);
+QCheckBox* NewCheckBox(const char* pCaption, const char* pName);
+
+// Shows the plot window modally, fitted to its drawing, until it is hidden (closing the plot
+// window only hides it): a preview asked for from a modal dialog can then be looked at.
+void ShowModally(TGLVyra& cWindow);

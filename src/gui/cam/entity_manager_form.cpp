@@ -7,6 +7,7 @@
 #include "cam/tool_change_form.h"
 #include "engine/controller_rules.h"
 #include "generators/gen_header_form.h"
+#include "generators/hpgl_import_form.h"
 #include "platform/widget_helpers.h"
 #include "util/platform.h"
 
@@ -53,6 +54,7 @@ TEntityManagerFrm::TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TSetSpeedFeedFr
     pToolChangeFrm = AddDialog<TToolChangeFrm>(cDialogs, kEntityToolChange, this);
     AddDialog<TPocketFrm>(cDialogs, kEntityPocket, this);
     AddDialog<TNCSplineCutFrm>(cDialogs, kEntitySplineCut, this, pPlotWindow);
+    pHPGLImportFrm = AddDialog<THPGLImportFrm>(cDialogs, kEntityHPGLImport, this, pPlotWindow);
     // The calculator of the main menu is the same dialog.
     cDialogs.Register(kEntitySpeedFeed,
                       [pForm = &cSpeedFeedForm] { return OperationsOf(pForm->Protocol()); });

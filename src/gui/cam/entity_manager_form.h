@@ -17,6 +17,7 @@ class QPushButton;
 class TByteStream;
 class TGLVyra;
 class TGenHeaderFrm;
+class THPGLImportFrm;
 class TMessageList;
 class TSetSpeedFeedFrm;
 class TToolChangeFrm;
@@ -38,6 +39,8 @@ public:
 
     TEntityManager& Manager() { return cManager; }
     TToolChangeFrm* ToolChangeFrm() const { return pToolChangeFrm; }
+    // The main window's "H&PGL Import ..." uses the same dialog.
+    THPGLImportFrm* HPGLImportFrm() const { return pHPGLImportFrm; }
 
     // The buttons.
     void NewList();
@@ -67,6 +70,7 @@ private:
 
     THeaderOperations<TGenHeaderFrm> cHeader;
     TToolChangeFrm* pToolChangeFrm;
+    THPGLImportFrm* pHPGLImportFrm;
     TEntityRegistry cDialogs;
     TEntityManager cManager;
     TMessageList* pMessages = nullptr;

@@ -7,8 +7,6 @@
 #include "util/numeric_text.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -32,46 +30,6 @@ QString ThreeDecimals(double dValue) {
 QString CellText(const QTableWidget* pGrid, int iRow, int iColumn) {
     const QTableWidgetItem* pItem = pGrid->item(iRow, iColumn);
     return pItem ? pItem->text() : QString();
-}
-
-// Shows the window modally until it is hidden (closing the plot window only hides it).
-void ShowModally(TGLVyra& cWindow) {
-    class THideWatch : public QObject {
-    public:
-        explicit THideWatch(QEventLoop& cLoopToEnd) : cLoop(cLoopToEnd) {}
-        bool eventFilter(QObject*, QEvent* pEvent) override {
-            if (pEvent->type() == QEvent::Hide)
-                cLoop.quit();
-            return false;
-        }
-
-    private:
-        QEventLoop& cLoop;
-    };
-    const Qt::WindowModality eModality = cWindow.windowModality();
-    // The modality of a window takes effect when it is shown.
-    cWindow.hide();
-    cWindow.setWindowModality(Qt::ApplicationModal);
-    QEventLoop cLoop;
-    THideWatch cWatch(cLoop);
-    cWindow.installEventFilter(&cWatch);
-    cWindow.ShowPlot();
-    cWindow.FitAll();
-    cLoop.exec();
-    cWindow.removeEventFilter(&cWatch);
-    cWindow.setWindowModality(eModality);
-}
-
-QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout) {
-    auto* pGroup = new QGroupBox(QString::fromLatin1(pTitle));
-    pGroup->setLayout(pLayout);
-    return pGroup;
-}
-
-QCheckBox* NewCheckBox(const char* pCaption, const char* pName) {
-    auto* pBox = new QCheckBox(QString::fromLatin1(pCaption));
-    pBox->setObjectName(QString::fromLatin1(pName));
-    return pBox;
 }
 
 } // namespace

@@ -69,7 +69,7 @@ void ExpectPens(const std::string& sPath, std::initializer_list<SPenSummary> cEx
         const SPenSummary sGot = Summary(cPens, sWanted.iPen);
         EXPECT_EQ(sGot.iCurves, sWanted.iCurves) << sPath << " pen " << sWanted.iPen;
         // pstoedit rounds to whole plotter units.
-        for (const auto [dGot, dWanted] :
+        for (const auto& [dGot, dWanted] :
              {std::pair{sGot.dMinX, sWanted.dMinX}, std::pair{sGot.dMinY, sWanted.dMinY},
               std::pair{sGot.dMaxX, sWanted.dMaxX}, std::pair{sGot.dMaxY, sWanted.dMaxY}})
             EXPECT_NEAR(dGot, dWanted, 0.03) << sPath << " pen " << sWanted.iPen;
