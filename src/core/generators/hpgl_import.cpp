@@ -2,6 +2,7 @@
 
 #include "cam/micrometres.h"
 #include "engine/check_and_output.h"
+#include "engine/controller_rules.h"
 #include "generators/hpgl_join.h"
 #include "plot/gl_plot.h"
 #include "plot/stock_drawing.h"
@@ -99,15 +100,17 @@ public:
 
     void Setup(const HPGLCutStruct& sCut, int iSafeZ) {
         const NCStateStruct& sState = cEngine.NCState();
+        const SNCRules& sRules = cEngine.OutputRules();
         WordLine([&] { cEngine.AddLineNumber(sCut.iPen, iLine); });
-        if (sCut.iTool != 0 && sCut.iTool != sState.iTool)
+        // A dialect without tool or speed words keeps the tool and speed it has.
+        if (sCut.iTool != 0 && sRules.bTCodes && sCut.iTool != sState.iTool)
             WordLine([&] { cEngine.AddToolChange(sCut.iTool, iLine); });
         if (sCut.iLengthCompReg != 0 && sCut.iLengthCompReg != cEngine.NCState().iLengthComp)
             WordLine([&] {
                 cEngine.AddLengthComp(sCut.iLengthCompReg, iBlank, iBlank, iSafeZ, iBlank, iLine,
                                       iErrorCount);
             });
-        if (sCut.iSpindleSpeed != cEngine.NCState().iSpindleSpeed)
+        if (sRules.bSCodes && sCut.iSpindleSpeed != cEngine.NCState().iSpindleSpeed)
             WordLine([&] { cEngine.AddSpindleSpeed(sCut.iSpindleSpeed, iLine); });
     }
 

@@ -13,6 +13,7 @@
 #include "engine/check_loop.h"
 #include "fake_platform.h"
 #include "generators/header_generator.h"
+#include "generators/hpgl_settings.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
 #include "util/message_list.h"
@@ -35,7 +36,8 @@ SCAMEntity ElementOf(int iType, TEntity& cEntity) {
 
 // Header (safe Z 50, tool 1: Mark Century has no other), speed and feed, tool 1 of 10 mm, a 40 x 30
 // pocket 7 deep, a spline cut 3 deep along eight points, in Meldas a slot of manually entered
-// code 3 deep in steps of 1.5 (its lines are written as they stand, so in one dialect), footer.
+// code 3 deep in steps of 1.5 (its lines are written as they stand, so in one dialect), an HPGL
+// import of a square and a circle (pens 1 and 2) 2 mm deep with tool 1, footer.
 std::string JobList(int iControllerType) {
     SEntityList sList;
     sList.iControllerType = iControllerType;
@@ -92,6 +94,23 @@ std::string JobList(int iControllerType) {
         sList.cEntities.push_back(ElementOf(kEntityManualCode, cCode));
     }
 
+    SHPGLSettings sHPGL;
+    sHPGL.sHPGLFile = VARNET_FIXTURES "/gen/hpgl/twopen.plt";
+    sHPGL.iXOffset = 100000;
+    for (const int iPen : {1, 2}) {
+        HPGLCutStruct sCut;
+        sCut.iPen = iPen;
+        sCut.iTool = 1;
+        sCut.dZTravers = 20;
+        sCut.dZFinally = -2;
+        sHPGL.cCuts.push_back(sCut);
+    }
+    SCAMEntity sHPGLImport;
+    sHPGLImport.TypeCode = kEntityHPGLImport;
+    sHPGLImport.EntityName = "twopen.plt";
+    WriteHPGLSettings(sHPGLImport.RecordBytes, sHPGL);
+    sList.cEntities.push_back(std::move(sHPGLImport));
+
     SCAMEntity sFooter;
     sFooter.TypeCode = kEntityFooter;
     sFooter.EntityName = " ";
@@ -126,7 +145,8 @@ TEST(HeadlessEntitiesTest, EveryTypeWithAClassGeneratesAProgramThatChecksClean) 
         EXPECT_EQ(cMessages.Lines(), cExpected);
         const std::string sProgram = cProgram.Text();
         // Every entity but the header and footer begins with its own sequence number.
-        for (const char* pNumber : {"N1001", "N1002", "N1003", "N1004"})
+        for (const char* pNumber :
+             {"N1001", "N1002", "N1003", "N1004", bMeldas ? "N1006" : "N1005"})
             EXPECT_NE(sProgram.find(pNumber), std::string::npos) << pNumber;
 
         TMemoryStream cText(sProgram);
