@@ -4,6 +4,7 @@
 #include "util/file_helpers.h"
 #include "util/platform.h"
 
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -276,7 +277,11 @@ SHPGLReadResult ReadHPGL(TByteStream& cFile, const std::string& sName, bool bPre
 }
 
 SHPGLReadResult ReadHPGL(const std::string& sFileName, bool bPreview, THPGLPenVectors& cPens) {
-    const std::unique_ptr<TFileStream> pFile = TFileStream::OpenForReading(sFileName);
+    // Only a file ends: a device or a pipe named in a record (/dev/zero) would be read forever.
+    std::error_code cError;
+    const bool bFile = std::filesystem::is_regular_file(sFileName, cError);
+    const std::unique_ptr<TFileStream> pFile =
+        bFile ? TFileStream::OpenForReading(sFileName) : nullptr;
     if (!pFile) {
         for (std::vector<HPGLVectStruct>& cPen : cPens)
             cPen.clear();

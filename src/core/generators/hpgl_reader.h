@@ -39,6 +39,6 @@ struct SHPGLReadResult {
 // 15, negative ones included, are dropped); with bPreview an information box gives the counts.
 SHPGLReadResult ReadHPGL(TByteStream& cFile, const std::string& sName, bool bPreview,
                          THPGLPenVectors& cPens);
-// The same from the file sFileName; one that cannot be opened is named in the box
-// "Could not open file " with its path, and nothing is read.
+// The same from the file sFileName; one that cannot be opened, or is no regular file, is named
+// in the box "Could not open file " with its path, and nothing is read.
 SHPGLReadResult ReadHPGL(const std::string& sFileName, bool bPreview, THPGLPenVectors& cPens);

@@ -120,6 +120,9 @@ TEST(HPGLReader, NamesAFileThatCannotBeOpened) {
     EXPECT_TRUE(cPens[0].empty());
     EXPECT_EQ(cPlatform.Texts(),
               std::vector<std::string>{"Could not open file /no/such/folder/sign.plt"});
+    cPlatform.Reset();
+    ReadHPGL("/dev/zero", false, cPens);
+    EXPECT_EQ(cPlatform.Texts(), std::vector<std::string>{"Could not open file /dev/zero"});
 }
 
 TEST(HPGLReader, PreviewCountsCommandsAndSegments) {
