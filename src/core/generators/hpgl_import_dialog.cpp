@@ -3,6 +3,7 @@
 #include "cam/micrometres.h"
 #include "generators/hpgl_join.h"
 #include "plot/gl_plot.h"
+#include "plot/stock_drawing.h"
 #include "util/file_helpers.h"
 #include "util/numeric_text.h"
 

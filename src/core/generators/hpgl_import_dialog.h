@@ -9,7 +9,6 @@
 #include "cam/entity_operations.h"
 #include "generators/hpgl_import.h"
 #include "generators/hpgl_settings.h"
-#include "plot/stock_drawing.h"
 #include "util/platform.h"
 
 #include <array>
@@ -18,6 +17,7 @@
 
 class TACheckAndOutput;
 class TGLPlot;
+struct SStockSettings;
 
 inline constexpr const char* kUntitledHPGLSettings = "Untitled";
 inline constexpr const char* kNoHPGLOutputText = "No output destination provided for HPGL import";
