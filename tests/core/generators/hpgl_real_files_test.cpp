@@ -90,13 +90,24 @@ TEST(HPGLRealFiles, PstoeditDrawingsKeepPensExtentsAndCurves) {
 }
 
 TEST(HPGLRealFiles, PassesOverTheCommandsOfPlotutilsGraph) {
-    // SC, IP, PW with decimals, LT, LB text and long PA lists.
-    TFakePlatform cPlatform;
-    const THPGLPenVectors cPens = ReadFile(kFolder + "graph.plt", cPlatform);
-    const SPenSummary sPen = Summary(cPens, 1);
-    EXPECT_GT(cPens[1].size(), 100u);
-    EXPECT_GE(sPen.dMinX, 0.0);
-    EXPECT_LE(sPen.dMaxX, 10000 * 0.025);
+    // SC, IP, PW with decimals, LT, LB text and long PA lists: the kept plot of three points,
+    // and the same plot made now when plotutils is there.
+    TScratchFolder cFolder("hpgl_graph");
+    std::vector<std::string> cFiles = {kFolder + "graph.plt"};
+    if (ToolAvailable("graph")) {
+        cFiles.push_back(cFolder.PathOf("graph.plt"));
+        const std::string sCommand =
+            "printf '0 0\\n10 5\\n20 0\\n' | graph -T hpgl > '" + cFiles.back() + "'";
+        ASSERT_EQ(std::system(sCommand.c_str()), 0) << sCommand;
+    }
+    for (const std::string& sFile : cFiles) {
+        TFakePlatform cPlatform;
+        const THPGLPenVectors cPens = ReadFile(sFile, cPlatform);
+        const SPenSummary sPen = Summary(cPens, 1);
+        EXPECT_GT(cPens[1].size(), 100u) << sFile;
+        EXPECT_GE(sPen.dMinX, 0.0) << sFile;
+        EXPECT_LE(sPen.dMaxX, 10000 * 0.025) << sFile;
+    }
 }
 
 struct SSegment {
