@@ -55,15 +55,16 @@ fuzz: setup $(FUZZ)/CMakeCache.txt
 	fuzz/run_fuzz.sh $(FUZZ) $(FUZZ_SECONDS)
 
 # The comparison with rs274 and gcode-toolpath on a generated 1M-line program, the Google
-# Benchmark cases (the check loop, stepping, a big pocket generated), then the plot window's
-# redraw beside its floor and the desktop program's figures on the same program, under Xvfb
-# with Mesa's software OpenGL; none ever gates a test run.
+# Benchmark cases (the check loop, stepping, a big pocket generated, a big HPGL drawing read and
+# joined), then the plot window's redraw beside its floor and the desktop program's figures on
+# the same program, under Xvfb with Mesa's software OpenGL; none ever gates a test run.
 BENCH_PROGRAM := build/bench/surfacing-1000000.nc
 bench: build
 	bench/compare.sh
 	$(RELEASE)/bench/check_bench
 	$(RELEASE)/bench/step_bench $(BENCH_PROGRAM)
 	$(RELEASE)/bench/pocket_bench
+	$(RELEASE)/bench/hpgl_bench
 	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/plot_redraw_bench $(BENCH_PROGRAM)
 	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/desktop_bench $(BENCH_PROGRAM)
 	$(XVFB) $(RELEASE)/bench/vector_export_bench $(BENCH_PROGRAM)

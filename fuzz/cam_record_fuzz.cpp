@@ -1,14 +1,14 @@
 // The entity record readers on arbitrary bytes: the tool change, pocket, speed and feed, spline
-// cut, manual code, drilled and milled holes, engraving and header records. No read may pass the
-// end of the record or trust a length the bytes cannot hold; whatever a reader accepts must come
-// back the same through its writer; and the code generated from it, settings checked or not, must
-// only ever report through the message list.
+// cut, manual code, drilled and milled holes, engraving, HPGL import and header records. No read
+// may pass the end of the record or trust a length the bytes cannot hold; whatever a reader
+// accepts must come back the same through its writer; and the code generated from it, settings
+// checked or not, must only ever report through the message list.
 //
 // Input: two option bytes, the low one first (bit 0: the header record; else bit 3: the pocket,
 // bit 4: the speed and feed, bit 5: the spline cut, bit 6: the manual code, bit 7: the hole
-// array, bit 8: the holes on a pitch circle, bit 9: the milled hole, bit 11: the engraving, none
-// of them: the tool change; bit 1: Mark Century; bit 2: generate even when the settings check
-// fails), then the record.
+// array, bit 8: the holes on a pitch circle, bit 9: the milled hole, bit 10: the HPGL import,
+// bit 11: the engraving, none of them: the tool change; bit 1: Mark Century; bit 2: generate
+// even when the settings check fails), then the record.
 #include "fuzz_support.h"
 
 #include "cam/drilled_holes.h"
@@ -21,12 +21,15 @@
 #include "engine/check_and_output.h"
 #include "generators/engraving.h"
 #include "generators/header_generator.h"
+#include "generators/hpgl_import.h"
 #include "plot/gl_plot.h"
 #include "util/byte_stream.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -158,6 +161,40 @@ void RunHeader(TByteStream& cRecord, TACheckAndOutput& cEngine) {
     GenerateFooter(cEngine, sSetUp.dSafeZ, iLine, "FUZZ.NC");
 }
 
+// The drawing every HPGL import record is cut from, whatever file it names: two pens, pieces to
+// join and a travel, written once per process.
+const std::string& FuzzDrawing() {
+    static const std::string sPath = [] {
+        const std::string sFile =
+            (std::filesystem::temp_directory_path() / "varnet_cam_record_fuzz.plt").string();
+        if (std::FILE* pFile = std::fopen(sFile.c_str(), "wb")) {
+            std::fputs("IN;SP1;PU0,0;PD400,0,400,400;PU400,400;PD0,400,0,0;SP2;PU10,10;PD90,10;"
+                       "PU200,200;PD250,260;",
+                       pFile);
+            std::fclose(pFile);
+        }
+        return sFile;
+    }();
+    return sPath;
+}
+
+void RunHPGLImport(TByteStream& cRecord, TACheckAndOutput& cEngine) {
+    SHPGLSettings sSettings;
+    if (ReadHPGLSettings(cRecord, sSettings).eResult != EHPGLSettingsRead::Whole)
+        return;
+    FUZZ_EXPECT(cRecord.Position() <= cRecord.Size());
+    sSettings.sHPGLFile = FuzzDrawing();
+    for (const HPGLCutStruct& sCut : sSettings.cCuts) {
+        const double dPasses = (sCut.dZInitially - sCut.dZFinally) / sCut.dZStepDown;
+        if (dPasses > 200)
+            return;
+    }
+    int iLine = 0;
+    int iErrors = 0;
+    if (GenerateHPGLCode(cEngine, sSettings, {}, iLine, iErrors))
+        FUZZ_EXPECT(CheckToolSelection(sSettings.cCuts));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
@@ -188,6 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
         RunEntity<TCAMHoleMilled>(cRecord, cEngine, (iOptions & 4) != 0);
     else if (iOptions & 0x800)
         RunEntity<TCAMEngraving>(cRecord, cEngine, (iOptions & 4) != 0);
+    else if (iOptions & 1024)
+        RunHPGLImport(cRecord, cEngine);
     else
         RunEntity<TCAMToolChange>(cRecord, cEngine, (iOptions & 4) != 0);
     return 0;

@@ -14,7 +14,7 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line_source nc_lexer check step transform record_io view_transform gl_entity cam_record plot_file template_points entity_list spline_points manual_code hole_list engrave_file)
+[ ${#targets[@]} -gt 0 ] || targets=(line_source nc_lexer check step transform record_io view_transform gl_entity cam_record plot_file template_points entity_list spline_points manual_code hole_list engrave_file hpgl_reader hpgl_settings)
 jobs=${FUZZ_JOBS:-3}
 
 corpus=$build/corpus

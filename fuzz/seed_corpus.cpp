@@ -19,6 +19,7 @@
 #include "engine/check_loop.h"
 #include "generators/engraving.h"
 #include "generators/header_generator.h"
+#include "generators/hpgl_settings.h"
 #include "plot/gl_plot.h"
 #include "plot/plot_file.h"
 #include "plot/view_transform.h"
@@ -409,6 +410,32 @@ void AddCAMRecordSeeds(TCorpus& cCorpus) {
         for (const unsigned iOptions : {0u, 2u, 4u})
             cCorpus.Add("cam_record", CAMOptions(iOptions | 512) + cRecord.Text());
     }
+
+    // HPGL import settings of both versions: two pens, one reversed, both dialects.
+    SHPGLSettings sHPGL;
+    sHPGL.sHPGLFile = "drawing.plt";
+    sHPGL.iXOffset = 5000;
+    sHPGL.dRotation = 30;
+    HPGLCutStruct sFirst;
+    sFirst.iPen = 1;
+    sFirst.dZFinally = -3;
+    HPGLCutStruct sSecond = sFirst;
+    sSecond.iPen = 2;
+    sSecond.bReverse = true;
+    sSecond.iSequence = 2;
+    sHPGL.cCuts = {sFirst, sSecond};
+    TMemoryStream cHPGLRecord;
+    WriteHPGLSettings(cHPGLRecord, sHPGL);
+    std::string sVersion000 = cHPGLRecord.Text();
+    const std::size_t iPlacement = 27 + 4 + sHPGL.sHPGLFile.size();
+    sVersion000.erase(iPlacement, 4 * 4 + 8);
+    sVersion000[25] = '0';
+    for (const int iOptions : {0x400, 0x402}) {
+        cCorpus.Add("cam_record", CAMOptions(iOptions) + cHPGLRecord.Text());
+        cCorpus.Add("cam_record", CAMOptions(iOptions) + sVersion000);
+    }
+    cCorpus.Add("hpgl_settings", cHPGLRecord.Text());
+    cCorpus.Add("hpgl_settings", sVersion000);
 }
 
 void AddViewSeeds(TCorpus& cCorpus) {
@@ -453,6 +480,9 @@ int main(int iArgs, char** aArgs) {
         cCorpus.Add("line_source", std::string(1, '\x03') + sBytes);
         if (cFile.extension() == ".nc")
             AddProgramSeeds(cCorpus, cFile);
+        if (cFile.extension() == ".plt")
+            for (const char cOptions : {'\x00', '\x01'})
+                cCorpus.Add("hpgl_reader", std::string(1, cOptions) + sBytes);
         if (cFile.extension() == ".dat")
             cCorpus.Add("template_points", sBytes);
         if (cFile.extension() == ".ncl")

@@ -13,7 +13,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   imagemagick x11-utils adwaita-icon-theme
   hershey-fonts-data python3-ezdxf python3-numpy python3-scipy
-  emf2svg poppler-utils
+  emf2svg poppler-utils pstoedit ghostscript hp2xx plotutils
   dpkg-dev fakeroot file lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
   libxml2-utils man-db librsvg2-bin
 )

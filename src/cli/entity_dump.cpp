@@ -11,6 +11,7 @@
 #include "engine/controller_rules.h"
 #include "generators/engraving.h"
 #include "generators/header_generator.h"
+#include "generators/hpgl_settings.h"
 #include "result_format.h"
 
 #include <nlohmann/json.hpp>
@@ -249,13 +250,40 @@ TJson EngravingFields(TByteStream& cRecord) {
     return {{"EntityName", Latin1ToUtf8(cEngraving.EntityName)}, {"lines", cLines}};
 }
 
+TJson HPGLImportFields(TByteStream& cRecord) {
+    SHPGLSettings sSettings;
+    if (ReadHPGLSettings(cRecord, sSettings).eResult != EHPGLSettingsRead::Whole)
+        return nullptr;
+    TJson cCuts = TJson::array();
+    for (const HPGLCutStruct& sCut : sSettings.cCuts)
+        cCuts.push_back({{"pen", sCut.iPen},
+                         {"reverse", sCut.bReverse},
+                         {"z_traverse", sCut.dZTravers},
+                         {"z_initially", sCut.dZInitially},
+                         {"z_step_down", sCut.dZStepDown},
+                         {"z_finally", sCut.dZFinally},
+                         {"tool_number", sCut.iTool},
+                         {"length_compensation_register", sCut.iLengthCompReg},
+                         {"spindle_speed", sCut.iSpindleSpeed},
+                         {"feed_traverse", sCut.iFeedTraverse},
+                         {"feed_down", sCut.iFeedDown},
+                         {"sequence_number", sCut.iSequence}});
+    return {{"hpgl_file", Latin1ToUtf8(sSettings.sHPGLFile)},
+            {"x_offset", sSettings.iXOffset / 1000.0},
+            {"y_offset", sSettings.iYOffset / 1000.0},
+            {"rotation", sSettings.dRotation},
+            {"x_offset_after", sSettings.iXOffsetAfter / 1000.0},
+            {"y_offset_after", sSettings.iYOffsetAfter / 1000.0},
+            {"cuts", cCuts}};
+}
+
 struct SFieldDump {
     int iTypeCode;
     FRecordFields fnFields;
 };
 
 // One row per entity type whose record can be shown; the others show "fields": null.
-constexpr std::array<SFieldDump, 10> kFieldDumps = {{
+constexpr std::array<SFieldDump, 11> kFieldDumps = {{
     {kEntityHeader, HeaderFields},
     {kEntitySpeedFeed, SpeedFeedFields},
     {kEntityToolChange, ToolChangeFields},
@@ -266,6 +294,7 @@ constexpr std::array<SFieldDump, 10> kFieldDumps = {{
     {kEntitySplineCut, SplineCutFields},
     {kEntityManualCode, ManualCodeFields},
     {kEntityEngraving, EngravingFields},
+    {kEntityHPGLImport, HPGLImportFields},
 }};
 
 TJson FieldsOf(const SCAMEntity& sEntity) {

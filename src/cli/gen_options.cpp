@@ -45,9 +45,12 @@ std::optional<int> ParseGenCommandLine(int iArgc, const char* const* pArgv, SGen
     for (CLI::Option* pPrint : {pList, pDump})
         pPrint->excludes(pOutput)->excludes(pSelected)->excludes(pCheck)->excludes(pController);
     pList->excludes(pDump);
-    cApp.footer(std::string("Messages name the generated program's lines; the generation's are "
-                            "listed under LIST, the check's under OUT.\n\n") +
-                kExitStatusHelp);
+    cApp.footer(
+        std::string("Messages name the generated program's lines; the generation's are "
+                    "listed under LIST, the check's under OUT.\n\n"
+                    "An HPGL import entity names its drawing by its path; where that path "
+                    "does not exist, the drawing of the same name beside LIST is cut.\n\n") +
+        kExitStatusHelp);
 
     try {
         cApp.parse(iArgc, pArgv);

@@ -1,6 +1,7 @@
 // varnet-gen run as a program on copies of the entity list fixtures: the generated programs
 // against their goldens in both dialects, --selected, --list, --dump-json read back with a JSON
-// parser, --check, and the exit status of lists and command lines it refuses.
+// parser, --check, an HPGL import whose drawing moved with its list, and the exit status of
+// lists and command lines it refuses.
 #include "cam/drilled_holes.h"
 #include "cam/entity_list_file.h"
 #include "cam/manual_code.h"
@@ -10,6 +11,7 @@
 #include "cam/spline_cut.h"
 #include "generators/engraving.h"
 #include "generators/header_generator.h"
+#include "generators/hpgl_settings.h"
 #include "program_run.h"
 #include "scratch_folder.h"
 
@@ -243,6 +245,47 @@ TEST_F(TVarnetGenTest, EntitiesAfterTheToolChangeAreDumpedAndGenerated) {
     for (const char* pNumber : {"\r\nN1001 ", "\r\nN1002 ", "\r\nN1003 ", "\r\nN1004 ",
                                 "\r\nN1005 ", "\r\nN1006 ", "\r\nN1007 ", "\r\nN1008 "})
         EXPECT_NE(Written("job.nc").find(pNumber), std::string::npos) << pNumber;
+}
+
+TEST_F(TVarnetGenTest, HPGLImportFindsItsDrawingBesideAMovedList) {
+    fs::copy_file(kGenFixtures / "hpgl" / "twopen.plt", cDir / "twopen.plt");
+    SEntityList sList;
+    SCAMEntity sHeader;
+    sHeader.TypeCode = kEntityHeader;
+    WriteHeaderRecord(sHeader.RecordBytes, SetUpStruct{});
+    sList.cEntities.push_back(std::move(sHeader));
+    SHPGLSettings sSettings;
+    // Where the list was made; the drawing came along beside it.
+    sSettings.sHPGLFile = "/home/teacher/sign/twopen.plt";
+    sSettings.dRotation = 90;
+    HPGLCutStruct sCut;
+    sCut.iPen = 2;
+    sCut.dZFinally = -1;
+    sSettings.cCuts = {sCut};
+    SCAMEntity sImport;
+    sImport.TypeCode = kEntityHPGLImport;
+    sImport.EntityName = "twopen.plt";
+    WriteHPGLSettings(sImport.RecordBytes, sSettings);
+    sList.cEntities.push_back(std::move(sImport));
+    SCAMEntity sFooter;
+    sFooter.TypeCode = kEntityFooter;
+    sList.cEntities.push_back(std::move(sFooter));
+    TMemoryStream cFile;
+    WriteEntityList(cFile, sList);
+    cFolder.WriteFile("work/sign.ncl", cFile.Text());
+
+    const SProgramRun sDump = Run({"--dump-json", "sign.ncl"});
+    ASSERT_EQ(sDump.iExit, 0) << sDump.sErr;
+    const nlohmann::json cFields = nlohmann::json::parse(sDump.sOut)["entities"][1]["fields"];
+    EXPECT_EQ(cFields["hpgl_file"], "/home/teacher/sign/twopen.plt");
+    EXPECT_EQ(cFields["rotation"], 90.0);
+    EXPECT_EQ(cFields["cuts"][0]["pen"], 2);
+    EXPECT_EQ(cFields["cuts"][0]["z_finally"], -1.0);
+
+    const SProgramRun sRun = Run({"--check", "sign.ncl"});
+    EXPECT_EQ(sRun.iExit, 0) << sRun.sOut << sRun.sErr;
+    // The circle of pen 2 turned a quarter: its top point (50.8, 63.5) mm comes to.
+    EXPECT_NE(Written("sign.nc").find("X-63.5"), std::string::npos) << Written("sign.nc");
 }
 
 TEST_F(TVarnetGenTest, RefusedListsAndCommandLines) {

@@ -9,6 +9,7 @@
 #include "fake_platform.h"
 #include "generators/gen_header_form.h"
 #include "generators/headless_entities.h"
+#include "gui_test_support.h"
 #include "scratch_folder.h"
 #include "util/message_list.h"
 
@@ -24,26 +25,6 @@
 #include <functional>
 
 namespace {
-
-// Runs fnAct on a modal dialog as soon as it shows.
-void WhenShown(QDialog* pDialog, std::function<void()> fnAct) {
-    auto* pTimer = new QTimer(pDialog);
-    QObject::connect(pTimer, &QTimer::timeout, pDialog, [=] {
-        if (!pDialog->isVisible())
-            return;
-        pTimer->deleteLater();
-        fnAct();
-    });
-    pTimer->start(10);
-}
-
-void Type(QDialog* pDialog, const char* pBox, const char* pText) {
-    pDialog->findChild<QLineEdit*>(pBox)->setText(QString::fromLatin1(pText));
-}
-
-void Click(QWidget* pWindow, const char* pButton) {
-    pWindow->findChild<QPushButton*>(pButton)->click();
-}
 
 class EntityManagerFormTest : public ::testing::Test {
 protected:

@@ -57,6 +57,9 @@ struct SManagerValues {
     std::optional<double> dToolDiameter;
     std::optional<double> dTipAngle;
     std::optional<int> iToolNumber;
+    // The entity list file's folder, empty while the list is "Untitled": a file an entity
+    // names is looked for there when it is not where the entity says.
+    std::string sListFolder;
 };
 
 // The header's safe Z and, where handed over, the preceding tool's diameter and number, in place

@@ -7,6 +7,7 @@
 #include "util/message_list.h"
 
 #include <exception>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -199,6 +200,8 @@ SManagerValues TEntityManager::ValuesFor(int iType, EEntityMode eMode,
                                          bool bToolChangeBefore) const {
     SManagerValues sValues;
     sValues.dSafeZ = cHeader.SafeZ();
+    if (sFileName != kUntitledList)
+        sValues.sListFolder = std::filesystem::absolute(sFileName).parent_path().string();
     const bool bTakesTool = TakesPrecedingTool(iType) || iType == kEntityManualCode;
     if (!bTakesTool)
         return sValues;

@@ -9,6 +9,7 @@
 #include "cam/spline_cut.h"
 #include "cam/tool_change.h"
 #include "generators/engraving.h"
+#include "generators/hpgl_import_dialog.h"
 
 // One line per entity type with a class; a type without one reports that it is not available.
 void RegisterHeadlessEntities(TEntityRegistry& cRegistry) {
@@ -21,4 +22,5 @@ void RegisterHeadlessEntities(TEntityRegistry& cRegistry) {
     RegisterHeadless<SCAMSplineCut>(cRegistry, kEntitySplineCut);
     RegisterHeadless<SCAMManualCode>(cRegistry, kEntityManualCode);
     RegisterHeadless<TCAMEngraving>(cRegistry, kEntityEngraving);
+    cRegistry.Register(kEntityHPGLImport, [] { return std::make_unique<THeadlessHPGLImport>(); });
 }

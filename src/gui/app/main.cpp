@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
     cParser.addHelpOption();
     cParser.addVersionOption();
     cParser.addPositionalArgument(QStringLiteral("FILE"),
-                                  QStringLiteral("NC program, entity list (.ncl) or plot file "
-                                                 "(.gtk) to open"),
+                                  QStringLiteral("NC program, entity list (.ncl), HPGL import "
+                                                 "settings (.nch) or plot file (.gtk) to open"),
                                   QStringLiteral("[FILE]"));
     cParser.process(cApp);
 

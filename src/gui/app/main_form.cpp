@@ -8,6 +8,7 @@
 #include "generators/engrave_form.h"
 #include "generators/gen_header_form.h"
 #include "generators/header_generator.h"
+#include "generators/hpgl_import_form.h"
 #include "platform/qt_platform.h"
 #include "plot/b_axis_settings_form.h"
 #include "plot/compare_files_form.h"
@@ -225,7 +226,7 @@ void TMainForm::CreateActions() {
     actHeader = NewAction(this, tr("Generate &Header..."));
     actEngrave = NewAction(this, tr("&Engrave Lettering ..."));
     actPocket = PendingAction(this, tr("&Pocket"));
-    actHPGLImport = PendingAction(this, tr("H&PGL Import ..."));
+    actHPGLImport = NewAction(this, tr("H&PGL Import ..."));
     actHolesOnPCD = PendingAction(this, tr("Holes on &PCD"));
     actFooter = NewAction(this, tr("Generate &Footer"));
     actSpeedFeed = NewAction(this, tr("Milling feed and &speed calculator"));
@@ -283,6 +284,7 @@ void TMainForm::CreateActions() {
     connect(actHeader, &QAction::triggered, this, &TMainForm::GenerateHeader);
     connect(actFooter, &QAction::triggered, this, &TMainForm::GenerateFooter);
     connect(actEngrave, &QAction::triggered, this, &TMainForm::EngraveLettering);
+    connect(actHPGLImport, &QAction::triggered, this, &TMainForm::HPGLImport);
     connect(actEntityManager, &QAction::triggered, this, &TMainForm::EntityManager);
     connect(actSpeedFeed, &QAction::triggered, pSetSpeedFeedFrm, &TSetSpeedFeedFrm::RunCalculator);
     actCompare->setEnabled(true);
@@ -454,6 +456,12 @@ bool TMainForm::OpenFile(const QString& sPath) {
             return false;
         // Once the main window is up: the dialog is modal.
         QMetaObject::invokeMethod(this, &TMainForm::EngraveLettering, Qt::QueuedConnection);
+        return true;
+    }
+    if (sSuffix == QLatin1String("nch")) {
+        if (!pEntityManagerFrm->HPGLImportFrm()->Protocol().ReadSettingsFile(FromQString(sPath)))
+            return false;
+        QMetaObject::invokeMethod(this, &TMainForm::HPGLImport, Qt::QueuedConnection);
         return true;
     }
     if (sSuffix == QLatin1String("gtk")) {
@@ -810,6 +818,17 @@ void TMainForm::EngraveLettering() {
                                                     : std::nullopt);
     pEngraveFrm->exec();
     AppendCAMEntityOutput(QStringLiteral("Engrave Lettering Output"));
+}
+
+void TMainForm::HPGLImport() {
+    if (!CheckWindowFree())
+        return;
+    PrepareToAddCAMEntity();
+    const SStockSettings sStock = pStockEditForm->Stock();
+    pEntityManagerFrm->HPGLImportFrm()->Protocol().ShowForMainWindow(
+        *NCOutput, RichEdit1->LineCount(), pGenHeaderFrm->SafeZ(), &pGLVyra->Plot(),
+        DisplayStock() ? &sStock : nullptr);
+    AppendCAMEntityOutput(QStringLiteral("HPGL Import"));
 }
 
 void TMainForm::EntityManager() {

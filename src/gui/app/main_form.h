@@ -38,8 +38,9 @@ public:
     // Loads a program into the editor; on failure an error box, and nothing changes.
     bool OpenProgram(const QString& sPath);
     // A file named at start, in the window that owns it: an entity list (.ncl) in the Entity
-    // Manager, a plot file (.gtk) in the plot window, engrave settings (.ncg) in the engrave
-    // dialog, anything else in the editor. False, after its box, when it cannot be read.
+    // Manager, HPGL import settings (.nch) in the HPGL import dialog, engrave settings (.ncg) in
+    // the engrave dialog, a plot file (.gtk) in the plot window, anything else in the editor.
+    // False, after its box, when it cannot be read.
     bool OpenFile(const QString& sPath);
     // Asks whether to save a modified program; false when the user cancels the command.
     bool AskToSaveChanges();
@@ -65,6 +66,8 @@ public:
     void GenerateFooter();
     // "&Engrave Lettering ...": the engrave dialog continues the editor's lines.
     void EngraveLettering();
+    // "H&PGL Import ...": Apply cuts the drawing after the editor's lines.
+    void HPGLImport();
     // "Entity &Manager": a new program of the list's generated code, named after the list.
     void EntityManager();
     // "C&ompare two files graphically": the check window lists the comparison's messages.

@@ -27,6 +27,7 @@ struct SNumberRule {
 };
 
 inline constexpr SNumberRule kSigned4_3{true, 4, 3};
+inline constexpr SNumberRule kSigned5_3{true, 5, 3};
 inline constexpr SNumberRule kDecimal3_3{false, 3, 3};
 inline constexpr SNumberRule kDecimal4_3{false, 4, 3};
 inline constexpr SNumberRule kInteger2{false, 2, 0};

@@ -12,6 +12,7 @@
 #include "engine/controller_rules.h"
 #include "generators/engrave_form.h"
 #include "generators/gen_header_form.h"
+#include "generators/hpgl_import_form.h"
 #include "platform/widget_helpers.h"
 #include "util/platform.h"
 
@@ -63,6 +64,7 @@ TEntityManagerFrm::TEntityManagerFrm(TGenHeaderFrm& cHeaderForm, TSetSpeedFeedFr
     AddDialog<TNCSplineCutFrm>(cDialogs, kEntitySplineCut, this, pPlotWindow);
     AddDialog<TNCManualCodeFrm>(cDialogs, kEntityManualCode, this);
     pEngraveFrm = AddDialog<TEngraveFrm>(cDialogs, kEntityEngraving, this, pPlotWindow);
+    pHPGLImportFrm = AddDialog<THPGLImportFrm>(cDialogs, kEntityHPGLImport, this, pPlotWindow);
     // The calculator of the main menu is the same dialog.
     cDialogs.Register(kEntitySpeedFeed,
                       [pForm = &cSpeedFeedForm] { return OperationsOf(pForm->Protocol()); });

@@ -18,6 +18,7 @@ class TByteStream;
 class TEngraveFrm;
 class TGLVyra;
 class TGenHeaderFrm;
+class THPGLImportFrm;
 class TMessageList;
 class TSetSpeedFeedFrm;
 class TToolChangeFrm;
@@ -41,6 +42,8 @@ public:
     TToolChangeFrm* ToolChangeFrm() const { return pToolChangeFrm; }
     // The main window's "&Engrave Lettering ..." shows the same dialog.
     TEngraveFrm* EngraveFrm() const { return pEngraveFrm; }
+    // The main window's "H&PGL Import ..." uses the same dialog.
+    THPGLImportFrm* HPGLImportFrm() const { return pHPGLImportFrm; }
 
     // The buttons.
     void NewList();
@@ -71,6 +74,7 @@ private:
     THeaderOperations<TGenHeaderFrm> cHeader;
     TToolChangeFrm* pToolChangeFrm;
     TEngraveFrm* pEngraveFrm;
+    THPGLImportFrm* pHPGLImportFrm;
     TEntityRegistry cDialogs;
     TEntityManager cManager;
     TMessageList* pMessages = nullptr;

@@ -16,6 +16,7 @@
 #include "fake_platform.h"
 #include "generators/engraving.h"
 #include "generators/header_generator.h"
+#include "generators/hpgl_settings.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
 #include "util/message_list.h"
@@ -40,7 +41,8 @@ SCAMEntity ElementOf(int iType, TEntity& cEntity) {
 // pocket 7 deep, a spline cut 3 deep along eight points, in Meldas a slot of manually entered
 // code 3 deep in steps of 1.5 (its lines are written as they stand, so in one dialect), an
 // array of 3 x 4 holes drilled with the tool change's drill, 6 holes on a pitch circle, a milled
-// hole, "Varnet 2026" engraved in two lines at two angles, footer.
+// hole, "Varnet 2026" engraved in two lines at two angles, an HPGL import of a square and a
+// circle (pens 1 and 2) 2 mm deep with tool 1, footer.
 std::string JobList(int iControllerType) {
     SEntityList sList;
     sList.iControllerType = iControllerType;
@@ -143,6 +145,23 @@ std::string JobList(int iControllerType) {
     cEngraving.Line(2).Angle = 15;
     sList.cEntities.push_back(ElementOf(kEntityEngraving, cEngraving));
 
+    SHPGLSettings sHPGL;
+    sHPGL.sHPGLFile = VARNET_FIXTURES "/gen/hpgl/twopen.plt";
+    sHPGL.iXOffset = 100000;
+    for (const int iPen : {1, 2}) {
+        HPGLCutStruct sCut;
+        sCut.iPen = iPen;
+        sCut.iTool = 1;
+        sCut.dZTravers = 20;
+        sCut.dZFinally = -2;
+        sHPGL.cCuts.push_back(sCut);
+    }
+    SCAMEntity sHPGLImport;
+    sHPGLImport.TypeCode = kEntityHPGLImport;
+    sHPGLImport.EntityName = "twopen.plt";
+    WriteHPGLSettings(sHPGLImport.RecordBytes, sHPGL);
+    sList.cEntities.push_back(std::move(sHPGLImport));
+
     SCAMEntity sFooter;
     sFooter.TypeCode = kEntityFooter;
     sFooter.EntityName = " ";
@@ -177,8 +196,8 @@ TEST(HeadlessEntitiesTest, EveryTypeWithAClassGeneratesAProgramThatChecksClean) 
         EXPECT_EQ(cMessages.Lines(), cExpected);
         const std::string sProgram = cProgram.Text();
         // Every entity but the header and footer begins with its own sequence number.
-        for (const char* pNumber :
-             {"N1001", "N1002", "N1003", "N1004", "N1005", "N1006", "N1007", "N1008"})
+        for (const char* pNumber : {"N1001", "N1002", "N1003", "N1004", "N1005", "N1006", "N1007",
+                                    "N1008", bMeldas ? "N1010" : "N1009"})
             EXPECT_NE(sProgram.find(pNumber), std::string::npos) << pNumber;
 
         TMemoryStream cText(sProgram);
