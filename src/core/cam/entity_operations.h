@@ -46,39 +46,41 @@ public:
     virtual std::optional<SToolData> HeldTool() const { return std::nullopt; }
 };
 
-// The operations over a dialog's protocol. A window that owns its protocol hands it here;
-// ShowNew and ShowEdit show that window.
-template <class TEntity>
-class TProtocolOperations : public TEntityOperations {
+// The operations over a dialog: a window's protocol (the window owns it, and ShowNew and ShowEdit
+// show that window) or any dialog object with the same five operations.
+template <class TDialog>
+class TDialogOperations : public TEntityOperations {
 public:
-    explicit TProtocolOperations(TEntityDialogProtocol<TEntity>& cDialogProtocol)
-        : cProtocol(cDialogProtocol) {}
+    explicit TDialogOperations(TDialog& cOfDialog) : cDialog(cOfDialog) {}
 
     void SetManagerValues(const SManagerValues& sValues) override {
-        cProtocol.SetManagerValues(sValues);
+        cDialog.SetManagerValues(sValues);
     }
     bool ShowNew(TMemoryStream& cRecord, std::string& sName) override {
-        return cProtocol.ShowNew(cRecord, sName);
+        return cDialog.ShowNew(cRecord, sName);
     }
     bool ShowEdit(TMemoryStream& cRecord, std::string& sName) override {
-        return cProtocol.ShowEdit(cRecord, sName);
+        return cDialog.ShowEdit(cRecord, sName);
     }
     bool GenerateFromRecord(TByteStream& cRecord, TACheckAndOutput& cEngine, int& iLine,
                             int& iErrorCount) override {
-        return cProtocol.GenerateFromRecord(cRecord, cEngine, iLine, iErrorCount);
+        return cDialog.GenerateFromRecord(cRecord, cEngine, iLine, iErrorCount);
     }
-    bool LoadFromRecord(TByteStream& cRecord) override { return cProtocol.LoadFromRecord(cRecord); }
+    bool LoadFromRecord(TByteStream& cRecord) override { return cDialog.LoadFromRecord(cRecord); }
     std::optional<SToolData> HeldTool() const override {
-        if constexpr (std::is_same_v<TEntity, TCAMToolChange>) {
-            const TCAMToolChange& cTool = cProtocol.Entity();
+        if constexpr (std::is_same_v<TDialog, TEntityDialogProtocol<TCAMToolChange>>) {
+            const TCAMToolChange& cTool = cDialog.Entity();
             return SToolData{cTool.dDiameter, cTool.dTipAngle, cTool.iToolNumber};
         }
         return std::nullopt;
     }
 
 private:
-    TEntityDialogProtocol<TEntity>& cProtocol;
+    TDialog& cDialog;
 };
+
+template <class TEntity>
+using TProtocolOperations = TDialogOperations<TEntityDialogProtocol<TEntity>>;
 
 // The operations of a window's dialog, through the protocol it owns.
 template <class TEntity>

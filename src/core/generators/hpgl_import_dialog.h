@@ -186,28 +186,7 @@ private:
 };
 
 // The entity manager's operations over a dialog (a window's or a window-free one).
-class THPGLImportOperations : public TEntityOperations {
-public:
-    explicit THPGLImportOperations(THPGLImportDialog& cImportDialog) : cDialog(cImportDialog) {}
-
-    void SetManagerValues(const SManagerValues& sValues) override {
-        cDialog.SetManagerValues(sValues);
-    }
-    bool ShowNew(TMemoryStream& cRecord, std::string& sName) override {
-        return cDialog.ShowNew(cRecord, sName);
-    }
-    bool ShowEdit(TMemoryStream& cRecord, std::string& sName) override {
-        return cDialog.ShowEdit(cRecord, sName);
-    }
-    bool GenerateFromRecord(TByteStream& cRecord, TACheckAndOutput& cEngine, int& iLine,
-                            int& iErrorCount) override {
-        return cDialog.GenerateFromRecord(cRecord, cEngine, iLine, iErrorCount);
-    }
-    bool LoadFromRecord(TByteStream& cRecord) override { return cDialog.LoadFromRecord(cRecord); }
-
-private:
-    THPGLImportDialog& cDialog;
-};
+using THPGLImportOperations = TDialogOperations<THPGLImportDialog>;
 
 std::unique_ptr<TEntityOperations> OperationsOf(THPGLImportDialog& cDialog);
 
