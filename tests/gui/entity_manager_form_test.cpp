@@ -6,6 +6,7 @@
 #include "app/program_editor.h"
 #include "cam/entity_manager_form.h"
 #include "cam/tool_change_form.h"
+#include "dialog_test_support.h"
 #include "fake_platform.h"
 #include "generators/gen_header_form.h"
 #include "generators/headless_entities.h"
@@ -38,23 +39,23 @@ protected:
     // Header "BRACKET" at safe Z 50, tool change "T3", footer.
     void MakeList() {
         QDialog* pHeader = cForm.GenHeaderFrm();
-        WhenShown(pHeader, [pHeader] {
-            Type(pHeader, "editDescription", "BRACKET");
-            Type(pHeader, "editZSafe", "50");
-            Click(pHeader, "btnApply");
+        WhenShown(*pHeader, [pHeader] {
+            Type(*pHeader, "editDescription", "BRACKET");
+            Type(*pHeader, "editZSafe", "50");
+            Click(*pHeader, "btnApply");
         });
         ChooseType(0);
-        Click(&Manager(), "btnAdd");
+        Click(Manager(), "btnAdd");
         QDialog* pTool = Manager().ToolChangeFrm();
-        WhenShown(pTool, [pTool] {
-            Type(pTool, "editLable", "T3");
-            Type(pTool, "editToolNumber", "3");
-            Click(pTool, "btnApply");
+        WhenShown(*pTool, [pTool] {
+            Type(*pTool, "editLable", "T3");
+            Type(*pTool, "editToolNumber", "3");
+            Click(*pTool, "btnApply");
         });
         ChooseType(3);
-        Click(&Manager(), "btnAdd");
+        Click(Manager(), "btnAdd");
         ChooseType(1);
-        Click(&Manager(), "btnAdd");
+        Click(Manager(), "btnAdd");
     }
 
     TFakePlatform cPlatform;
@@ -70,10 +71,10 @@ TEST_F(EntityManagerFormTest, TheWindowsProgramIsTheListFilesProgram) {
     EXPECT_EQ(pList->item(1)->text(), "Tool change: T3");
     EXPECT_EQ(pList->item(2)->text(), "Footer:  ");
     cPlatform.cDialogPaths = {cFolder.PathOf("part")};
-    Click(&Manager(), "btnSaveAs");
+    Click(Manager(), "btnSaveAs");
     EXPECT_EQ(Manager().windowTitle(), "Varnet Entity Manager - part.ncl");
 
-    WhenShown(&Manager(), [this] { Click(&Manager(), "btnGenerateCode"); });
+    WhenShown(Manager(), [this] { Click(Manager(), "btnGenerateCode"); });
     cForm.EntityManager();
     EXPECT_EQ(cPlatform.Texts(), std::vector<std::string>{});
     EXPECT_EQ(cForm.CurrentFileName(), QString::fromStdString(cFolder.PathOf("part.nc")));
@@ -100,10 +101,10 @@ TEST_F(EntityManagerFormTest, WithoutTheMainWindowsStreamItRefusesToRun) {
 TEST_F(EntityManagerFormTest, CancelAsksToSaveAndStaysOnCancel) {
     MakeList();
     cPlatform.cAnswers = {EMsgAnswer::Cancel, EMsgAnswer::No};
-    WhenShown(&Manager(), [this] {
-        Click(&Manager(), "btnCancel");
+    WhenShown(Manager(), [this] {
+        Click(Manager(), "btnCancel");
         EXPECT_TRUE(Manager().isVisible());
-        Click(&Manager(), "btnCancel");
+        Click(Manager(), "btnCancel");
     });
     cForm.EntityManager();
     EXPECT_EQ(cPlatform.Texts(), (std::vector<std::string>{"Save changes to Entity List?",
@@ -122,12 +123,12 @@ TEST_F(EntityManagerFormTest, TheMilledHoleAndTheManualCodeGetTheToolHandedOver)
     ASSERT_NE(pHole, nullptr);
     ASSERT_NE(pCode, nullptr);
     QString sDiameter;
-    WhenShown(pHole, [&] {
+    WhenShown(*pHole, [&] {
         sDiameter = pHole->findChild<QLineEdit*>("editToolDiameter")->text();
-        Click(pHole, "btnApply");
+        Click(*pHole, "btnApply");
     });
     ChooseType(9);
-    Click(&Manager(), "btnAdd");
+    Click(Manager(), "btnAdd");
     EXPECT_EQ(sDiameter, "10.000");
     EXPECT_EQ(cPlatform.Texts(),
               std::vector<std::string>{"No preceding tool change, therefore tool size assumed"});
@@ -136,13 +137,13 @@ TEST_F(EntityManagerFormTest, TheMilledHoleAndTheManualCodeGetTheToolHandedOver)
     cPlatform.Reset();
     MakeList();
     QString sTool;
-    WhenShown(pCode, [&] {
+    WhenShown(*pCode, [&] {
         sTool = pCode->findChild<QLineEdit*>("editToolNo")->text();
-        Type(pCode, "editLable", "Block");
-        Click(pCode, "btnApply");
+        Type(*pCode, "editLable", "Block");
+        Click(*pCode, "btnApply");
     });
     ChooseType(12);
-    Click(&Manager(), "btnAdd");
+    Click(Manager(), "btnAdd");
     EXPECT_EQ(sTool, "3");
     EXPECT_TRUE(cPlatform.cBoxes.empty());
     const std::vector<std::string> cLines = Manager().Manager().Lines();

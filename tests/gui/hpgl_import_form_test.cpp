@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 #include "app/program_editor.h"
 #include "cam/entity_manager_form.h"
+#include "dialog_test_support.h"
 #include "fake_platform.h"
 #include "generators/gen_header_form.h"
 #include "generators/hpgl_import_form.h"
@@ -30,14 +31,14 @@ protected:
     // Pen 1 and pen 2 cut 1 mm deep in two passes.
     void AddTwoCuts() {
         THPGLImportFrm* pDialog = &Dialog();
-        Type(pDialog, "editHPGLInputFileName", kTwoPens);
-        Click(pDialog, "btnAddCut");
-        Type(pDialog, "editPenNumber", "1");
-        Type(pDialog, "editZTravers", "5");
-        Type(pDialog, "editZStepDown", "0.5");
-        Type(pDialog, "editZFinally", "-1");
-        Click(pDialog, "btnAddCut");
-        Type(pDialog, "editPenNumber", "2");
+        Type(*pDialog, "editHPGLInputFileName", kTwoPens);
+        Click(*pDialog, "btnAddCut");
+        Type(*pDialog, "editPenNumber", "1");
+        Type(*pDialog, "editZTravers", "5");
+        Type(*pDialog, "editZStepDown", "0.5");
+        Type(*pDialog, "editZFinally", "-1");
+        Click(*pDialog, "btnAddCut");
+        Type(*pDialog, "editPenNumber", "2");
     }
 
     TFakePlatform cPlatform;
@@ -45,12 +46,12 @@ protected:
 };
 
 TEST_F(HPGLImportFormTest, TwoPenDrawingIsCutAfterTheHeaderAndChecksClean) {
-    WhenShown(cForm.GenHeaderFrm(), [this] { Click(cForm.GenHeaderFrm(), "btnApply"); });
+    WhenShown(*cForm.GenHeaderFrm(), [this] { Click(*cForm.GenHeaderFrm(), "btnApply"); });
     cForm.GenerateHeader();
-    WhenShown(&Dialog(), [this] {
+    WhenShown(Dialog(), [this] {
         EXPECT_EQ(Dialog().windowTitle(), "Varnet HPGL Import - Untitled");
         AddTwoCuts();
-        Click(&Dialog(), "btnApply");
+        Click(Dialog(), "btnApply");
     });
     cPlatform.cAnswers = {EMsgAnswer::No}; // the settings are not kept in a file
     FindAction(cForm, "H&PGL Import ...")->trigger();
@@ -81,12 +82,12 @@ TEST_F(HPGLImportFormTest, SettingsFileNamedAtStartOpensTheDialog) {
         ASSERT_TRUE(pFile->Commit());
     }
     bool bShown = false;
-    WhenShown(&Dialog(), [&] {
+    WhenShown(Dialog(), [&] {
         bShown = true;
         EXPECT_EQ(Dialog().windowTitle(), "Varnet HPGL Import - a.nch");
         EXPECT_EQ(Dialog().findChild<QLineEdit*>("editXOffset")->text(), "2.500");
         EXPECT_EQ(Dialog().findChild<QLineEdit*>("editCutDetailsNumber")->text(), "1");
-        Click(&Dialog(), "btnCancel");
+        Click(Dialog(), "btnCancel");
     });
     ASSERT_TRUE(cForm.OpenFile(QString::fromStdString(cFolder.PathOf("a.nch"))));
     EXPECT_TRUE(QTest::qWaitFor([&] { return bShown; }, 5000));
@@ -94,13 +95,13 @@ TEST_F(HPGLImportFormTest, SettingsFileNamedAtStartOpensTheDialog) {
 
 TEST_F(HPGLImportFormTest, EntityManagerAddsAnHPGLImportEntity) {
     TEntityManagerFrm& cManager = *cForm.EntityManagerFrm();
-    WhenShown(&Dialog(), [this] {
+    WhenShown(Dialog(), [this] {
         EXPECT_FALSE(Dialog().findChild<QGroupBox*>("grpConfigFile")->isVisible());
         AddTwoCuts();
-        Click(&Dialog(), "btnApply");
+        Click(Dialog(), "btnApply");
     });
     cManager.findChild<QGroupBox*>("rgrpAddEntity")->findChildren<QRadioButton*>()[4]->click();
-    Click(&cManager, "btnAdd");
+    Click(cManager, "btnAdd");
     ASSERT_EQ(cManager.Manager().Count(), 1);
     EXPECT_EQ(cManager.findChild<QListWidget*>("lboxEntityList")->item(0)->text(),
               "HPGL import: twopen.plt");
