@@ -9,27 +9,10 @@
 #include "util/line_source.h"
 #include "util/message_list.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-namespace {
-
-// Counts the segments a replay draws.
-class TSegmentCounter final : public TNullGLEntitySink {
-public:
-    long iSegments = 0;
-    void BeginPrimitive(EPrimitive) override { iVertices = 0; }
-    void AddVertex(const GGLVertex&) override { iSegments += iVertices++ > 0; }
-    void AddLine(const GGLVertex&, const GGLVertex&) override { ++iSegments; }
-
-private:
-    long iVertices = 0;
-};
-
-} // namespace
 
 int main(int iArgs, char** pArgs) {
     const bool bPlot = iArgs == 3 && std::strcmp(pArgs[1], "--plot") == 0;
@@ -54,17 +37,11 @@ int main(int iArgs, char** pArgs) {
     const std::chrono::duration<double> dSeconds = std::chrono::steady_clock::now() - cStart;
     std::printf("verdict %s, %d messages, %.3f s\n", bVerdict ? "true" : "false", cMessages.Count(),
                 dSeconds.count());
-    if (bPlot) {
-        TSegmentCounter cSegments;
-        SViewTransform cView = cPlot.View();
-        cPlot.ReplayRecords(0, cPlot.GLEntities().Size(), cSegments, cView, sAppendReplay);
-        const double dKept =
-            static_cast<double>(cPlot.GLEntities().MemoryBytes() +
-                                cPlot.SourceLineMarks().capacity() * sizeof(SSourceLineMark));
-        std::printf("plot: %ld segments, records %.1f MiB, kept with the line marks in %.1f MiB, "
-                    "%.1f bytes a segment\n",
-                    cSegments.iSegments, cPlot.GLEntities().Size() / 1048576.0, dKept / 1048576.0,
-                    dKept / static_cast<double>(std::max(1L, cSegments.iSegments)));
-    }
+    if (bPlot)
+        std::printf("plot: records %.1f MiB, kept with the line marks in %.1f MiB\n",
+                    cPlot.GLEntities().Size() / 1048576.0,
+                    (cPlot.GLEntities().MemoryBytes() +
+                     cPlot.SourceLineMarks().capacity() * sizeof(SSourceLineMark)) /
+                        1048576.0);
     return bVerdict ? 0 : 1;
 }

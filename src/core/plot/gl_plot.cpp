@@ -186,21 +186,6 @@ void TGLPlot::GLDraw(double dX, double dY, double dZ) {
     sPosition = sEnd;
 }
 
-void TGLPlot::GLDrawThrough(std::span<const GGLVertex> cPoints) {
-    if (cPoints.empty())
-        return;
-    StartRecord();
-    cView.RegisterPoint(sPosition);
-    for (const GGLVertex& sPoint : cPoints) {
-        cGLEntities.AppendLine(sPosition, sPoint);
-        sPosition = sPoint;
-    }
-    iRecordedEnd = cGLEntities.Size();
-    // Each record's start is the one before's end: registering the points in turn is what
-    // registering both ends of every record comes to.
-    cView.RegisterPoints(cPoints);
-}
-
 void TGLPlot::GLDrawArc(const SChordArc& sArc) {
     if (sArc.iChords < 1)
         return;
@@ -209,6 +194,8 @@ void TGLPlot::GLDrawArc(const SChordArc& sArc) {
     cView.RegisterPoint(sPosition);
     cGLEntities.AppendArc(sPosition, sArc, cArcPoints);
     iRecordedEnd = cGLEntities.Size();
+    // Each record's start is the one before's end: registering the points in turn is what
+    // registering both ends of every record comes to.
     cView.RegisterPoints(cArcPoints);
     sPosition = cArcPoints.back();
 }

@@ -75,9 +75,8 @@ public:
     void GLDraw(double dX, double dY, double dZ);
     void GLMove2(double dX, double dY) { GLMove(dX, dY, dPlaneHeight); }
     void GLDraw2(double dX, double dY) { GLDraw(dX, dY, dPlaneHeight); }
-    // GLDraw to each point in turn, in one go: the records are those of the single calls.
-    void GLDrawThrough(std::span<const GGLVertex> cPoints);
-    // GLDrawThrough the arc's points (ChordArcVertices), kept as the arc.
+    // GLDraw to each of the arc's points (ChordArcVertices) in turn, in one go: the records
+    // are those of the single calls, kept as the arc.
     void GLDrawArc(const SChordArc& sArc);
     void GLDrawRel(double dDx, double dDy, double dDz);
     void GLMoveRel(double dDx, double dDy, double dDz);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -131,31 +132,52 @@ TEST(GLPlotPen, LinesWidenTheExtentsAndSetTheLastPoint) {
     ExpectNear(cView.sModelExtentsMax, {4, 2, 6}, "extents max");
 }
 
-TEST(GLPlotPen, DrawingThroughPointsRecordsWhatSingleDrawsRecord) {
-    const std::vector<GGLVertex> cPoints{{4, -5, 6}, {7, 8, -9}, {7, 8, -9}, {-1, 0, 2}};
+TEST(GLPlotPen, AnArcDrawnInOneGoRecordsWhatSingleDrawsOfItsPointsRecord) {
+    // A helix in the ZX plane, from 3/4 of a turn: the axial axis Y climbs.
+    const SChordArc sArc{.dCentre1 = 20000,
+                         .dCentre2 = -10000,
+                         .dRadius = 15000,
+                         .dFrom = 200,
+                         .dTo = -70,
+                         .iChords = 54,
+                         .iAxialFrom = 4000,
+                         .iAxialTo = -2501,
+                         .iFirst = 2,
+                         .iSecond = 0,
+                         .iAxial = 1};
+    std::vector<SArcPoint> cPlanePoints;
+    std::vector<GGLVertex> cPoints;
+    ChordArcVertices(sArc, cPlanePoints, cPoints);
     TGLPlot cSingle;
-    TGLPlot cThrough;
-    for (TGLPlot* pPlot : {&cSingle, &cThrough}) {
+    TGLPlot cArc;
+    for (TGLPlot* pPlot : {&cSingle, &cArc}) {
         pPlot->View().SetViewAngles(30, 40); // an oblique view, so every extent differs
-        pPlot->GLMove(-20, 30, 50);          // the pen's start is extreme in the model box
+        pPlot->GLMove(-40, 30, 50);          // the pen's start is extreme in the model box
         pPlot->SetSourceLine(7);
     }
     for (const GGLVertex& sPoint : cPoints)
         cSingle.GLDraw(sPoint.x, sPoint.y, sPoint.z);
-    cThrough.GLDrawThrough(cPoints);
+    cArc.GLDrawArc(sArc);
 
-    EXPECT_EQ(cThrough.GLEntities().Text(), cSingle.GLEntities().Text());
+    EXPECT_EQ(cArc.GLEntities().Text(), cSingle.GLEntities().Text());
+    EXPECT_EQ(cArc.GLEntities().Size(), 55 * 50);
     const SViewTransform& sSingle = cSingle.View();
-    const SViewTransform& sThrough = cThrough.View();
-    ExpectNear(sThrough.sModelExtentsMin, sSingle.sModelExtentsMin, "model min");
-    ExpectNear(sThrough.sModelExtentsMax, sSingle.sModelExtentsMax, "model max");
+    const SViewTransform& sThrough = cArc.View();
+    EXPECT_EQ(sThrough.sModelExtentsMin, sSingle.sModelExtentsMin);
+    EXPECT_EQ(sThrough.sModelExtentsMax, sSingle.sModelExtentsMax);
     EXPECT_EQ(sThrough.sViewPlaneExtents.dXMin, sSingle.sViewPlaneExtents.dXMin);
     EXPECT_EQ(sThrough.sViewPlaneExtents.dYMax, sSingle.sViewPlaneExtents.dYMax);
     EXPECT_EQ(sThrough.sPageExtents.dXMax, sSingle.sPageExtents.dXMax);
-    ExpectNear(cThrough.GLLastPoint(), {-1, 0, 2}, "last point");
-    ExpectNear(cThrough.CurrentPosition(), {-1, 0, 2}, "pen");
-    EXPECT_EQ(cThrough.DisplayListCount(), 1);
-    EXPECT_EQ(cThrough.SourceLineAt(0), 7);
+    EXPECT_EQ(cArc.GLLastPoint(), cPoints.back());
+    EXPECT_EQ(cArc.CurrentPosition(), cPoints.back());
+    // The last point is the arc's end in its plane, Z then X, with Y at its end.
+    const double dEnd = -70 * std::numbers::pi / 180;
+    ExpectNear(cPoints.back(),
+               {(-10000 + 15000 * std::sin(dEnd)) * kPlotThousandth, -2501 * kPlotThousandth,
+                (20000 + 15000 * std::cos(dEnd)) * kPlotThousandth},
+               "end");
+    EXPECT_EQ(cArc.DisplayListCount(), 1);
+    EXPECT_EQ(cArc.SourceLineAt(0), 7);
 }
 
 // Polylines of arcs, markers and texts wait for a regeneration to widen the extents.
