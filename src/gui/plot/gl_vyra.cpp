@@ -246,6 +246,8 @@ void TGLVyra::CreateMenus() {
 void TGLVyra::ShowPlot() {
     if (isVisible())
         pPlotView->update();
+    else
+        pPlotView->HoldDrawingForThisTurn();
     show();
     raise();
     activateWindow();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,18 @@ TPlotViewWidget::~TPlotViewWidget() {
 }
 
 // ---- When a paint draws ----
+
+void TPlotViewWidget::HoldDrawingForThisTurn() {
+    if (std::exchange(bDrawingHeld, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            bDrawingHeld = false;
+            update();
+        },
+        Qt::QueuedConnection);
+}
 
 void TPlotViewWidget::Redraw() {
     bRedrawRequested = true;
@@ -257,6 +270,12 @@ void TPlotViewWidget::resizeEvent(QResizeEvent* pEvent) {
 void TPlotViewWidget::paintGL() {
     if (!pRenderer || bPainting)
         return;
+    if (bDrawingHeld) {
+        // The framebuffer's contents are undefined until the held paint draws.
+        ResetPlotState(*pGL);
+        pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     bPainting = true;
     const bool bDraw = bAutoRedraw || bFirstPaintPending || bRedrawRequested;
     bFirstPaintPending = false;
