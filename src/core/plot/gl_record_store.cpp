@@ -381,7 +381,7 @@ void TGLRecordStore::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
         return;
     }
     if (!bChainOpen || iChainRecords >= kMaxChainRecords || !SamePoint(sFrom, sChain.aPoints[0])) {
-        cRuns.push_back({iSize, cChains.Size(), ERun::Chain});
+        AddRun(cChains.Size(), kChain);
         PutVertex(cChains.Extend(iVertexBytes), sFrom);
         sChain = {};
         sChain.Push(sFrom);
@@ -396,6 +396,8 @@ void TGLRecordStore::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
                 static_cast<std::size_t>(pEnd - aCoded));
     sChain.Push(sTo, aThousandths);
     ++iChainRecords;
+    bLineEndKnown = true;
+    sLineEnd = sTo;
     iSize += iLineRecordBytes;
     iPos = iSize;
 }
@@ -410,9 +412,19 @@ void TGLRecordStore::AppendArc(const GGLVertex& sFrom, const SChordArc& sArc,
         }
         return;
     }
-    cRuns.push_back({iSize, cChains.Size(), ERun::Arc});
-    std::memcpy(PutVertex(cChains.Extend(iVertexBytes + sizeof sArc), sFrom), &sArc, sizeof sArc);
+    // Most arcs go on from the record before, whose end need not be kept twice.
+    if (bLineEndKnown && SamePoint(sFrom, sLineEnd)) {
+        AddRun(cChains.Size(), kArcGoingOn);
+        std::memcpy(cChains.Extend(sizeof sArc), &sArc, sizeof sArc);
+    } else {
+        AddRun(cChains.Size(), kArc);
+        std::memcpy(PutVertex(cChains.Extend(iVertexBytes + sizeof sArc), sFrom), &sArc,
+                    sizeof sArc);
+    }
     bChainOpen = false;
+    bLineEndKnown = !cPoints.empty();
+    if (bLineEndKnown)
+        sLineEnd = cPoints.back();
     iSize += static_cast<std::int64_t>(cPoints.size()) * iLineRecordBytes;
     iPos = iSize;
 }
@@ -429,6 +441,7 @@ void TGLRecordStore::Clear() {
     iSize = 0;
     iPos = 0;
     bChainOpen = false;
+    bLineEndKnown = false;
     iBytesWalked = 0;
     bBytesOnly = false;
     iSpelledRun = SIZE_MAX;
@@ -461,12 +474,15 @@ EReplayEnd TGLRecordStore::Replay(std::int64_t iBegin, std::int64_t iEnd, TGLEnt
     ReplayGLEntities({}, cSink, cView, sOptions);
     SReplayOptions sOn = sOptions;
     sOn.bStartFromDefaults = false;
+    GGLVertex sRunEnd;
+    bool bRunEndKnown = false;
     for (std::size_t iRun = iBegin < iSize ? RunAt(iBegin) : cRuns.size();
          iRun < cRuns.size() && cRuns[iRun].iOffset < iEnd; ++iRun) {
         const SRun& sRun = cRuns[iRun];
         const std::int64_t iFrom = std::max(iBegin, sRun.iOffset) - sRun.iOffset;
         const std::int64_t iTo = std::min(iEnd, RunEnd(iRun)) - sRun.iOffset;
-        if (sRun.eKind == ERun::Bytes) {
+        if (sRun.iKind == kBytes) {
+            bRunEndKnown = false;
             const EReplayEnd eEnd = ReplayGLEntities(
                 cBytes.Bytes().subspan(static_cast<std::size_t>(sRun.iData + iFrom),
                                        static_cast<std::size_t>(iTo - iFrom)),
@@ -478,11 +494,13 @@ EReplayEnd TGLRecordStore::Replay(std::int64_t iBegin, std::int64_t iEnd, TGLEnt
         const std::int64_t iFirst = iFrom / iLineRecordBytes;
         std::int64_t iRecord = 0;
         // Records wholly in the stretch.
-        ForEachLine(sRun, iTo / iLineRecordBytes,
+        ForEachLine(iRun, iTo / iLineRecordBytes, bRunEndKnown ? &sRunEnd : nullptr,
                     [&](const GGLVertex& sStart, const GGLVertex& sEnd) {
                         if (iRecord++ >= iFirst)
                             ReplayLine(sStart, sEnd, cSink, cView, sOn);
+                        sRunEnd = sEnd;
                     });
+        bRunEndKnown = true;
     }
     return EReplayEnd::EndOfList;
 }
@@ -506,20 +524,22 @@ void TGLRecordStore::SpellRun(std::size_t iRun, std::vector<std::uint8_t>& cOut)
     const std::size_t iStart = cOut.size();
     cOut.resize(iStart + iBytes);
     std::uint8_t* p = cOut.data() + iStart;
-    if (sRun.eKind == ERun::Bytes) {
+    if (sRun.iKind == kBytes) {
         std::memcpy(p, cBytes.Bytes().data() + sRun.iData, iBytes);
         return;
     }
-    ForEachLine(sRun, static_cast<std::int64_t>(iBytes) / iLineRecordBytes,
+    ForEachLine(iRun, static_cast<std::int64_t>(iBytes) / iLineRecordBytes, nullptr,
                 [&](const GGLVertex& sStart, const GGLVertex& sEnd) {
                     p = PutLineRecord(p, sStart, sEnd);
                 });
 }
 
 template <typename F>
-void TGLRecordStore::ForEachLine(const SRun& sRun, std::int64_t iRecords, F&& fnRecord) const {
+void TGLRecordStore::ForEachLine(std::size_t iRun, std::int64_t iRecords, const GGLVertex* pStart,
+                                 F&& fnRecord) const {
+    const SRun& sRun = cRuns[iRun];
     const std::uint8_t* pData = cChains.Bytes().data() + sRun.iData;
-    if (sRun.eKind == ERun::Chain) {
+    if (sRun.iKind == kChain) {
         TChainReader cChain(pData);
         for (std::int64_t i = 0; i < iRecords; ++i) {
             cChain.Next();
@@ -527,7 +547,7 @@ void TGLRecordStore::ForEachLine(const SRun& sRun, std::int64_t iRecords, F&& fn
         }
         return;
     }
-    GGLVertex sFrom = TakeVertex(pData);
+    GGLVertex sFrom = sRun.iKind == kArc ? TakeVertex(pData) : pStart ? *pStart : LastEnd(iRun - 1);
     SChordArc sArc;
     std::memcpy(&sArc, pData, sizeof sArc);
     ChordArcVertices(sArc, cArcPlanePoints, cArcPoints);
@@ -538,10 +558,36 @@ void TGLRecordStore::ForEachLine(const SRun& sRun, std::int64_t iRecords, F&& fn
     }
 }
 
+GGLVertex TGLRecordStore::LastEnd(std::size_t iRun) const {
+    const SRun& sRun = cRuns[iRun];
+    const std::uint8_t* pData = cChains.Bytes().data() + sRun.iData;
+    if (sRun.iKind == kChain) {
+        TChainReader cChain(pData);
+        for (std::int64_t i = (RunEnd(iRun) - sRun.iOffset) / iLineRecordBytes; i > 0; --i)
+            cChain.Next();
+        return cChain.To();
+    }
+    if (sRun.iKind == kArc)
+        pData += iVertexBytes;
+    SChordArc sArc;
+    std::memcpy(&sArc, pData, sizeof sArc);
+    ChordArcVertices(sArc, cArcPlanePoints, cArcPoints);
+    return cArcPoints.back();
+}
+
+void TGLRecordStore::AddRun(std::int64_t iData, ERun eKind) {
+    SRun sRun;
+    sRun.iOffset = iSize;
+    sRun.iData = static_cast<std::uint64_t>(iData);
+    sRun.iKind = eKind;
+    cRuns.push_back(sRun);
+}
+
 std::uint8_t* TGLRecordStore::ExtendBytes(std::size_t iCount) {
-    if (cRuns.empty() || cRuns.back().eKind != ERun::Bytes)
-        cRuns.push_back({iSize, cBytes.Size(), ERun::Bytes});
+    if (cRuns.empty() || cRuns.back().iKind != kBytes)
+        AddRun(cBytes.Size(), kBytes);
     bChainOpen = false;
+    bLineEndKnown = false;
     iSize += static_cast<std::int64_t>(iCount);
     iPos = iSize;
     return cBytes.Extend(iCount);

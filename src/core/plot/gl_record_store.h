@@ -78,16 +78,21 @@ public:
 private:
     // A stretch of the stream from iOffset to the next run's offset: record bytes kept at
     // iData in cBytes; or, at iData in cChains, a chain's first point and its coded end points,
-    // or an arc's start and the arc.
-    enum class ERun : std::uint8_t { Bytes, Chain, Arc };
+    // an arc's start and the arc, or an arc that starts where the run before ended.
+    enum ERun : std::uint8_t { kBytes, kChain, kArc, kArcGoingOn };
     struct SRun {
         std::int64_t iOffset = 0;
-        std::int64_t iData = 0;
-        ERun eKind = ERun::Bytes;
+        std::uint64_t iData : 62;
+        std::uint64_t iKind : 2;
     };
-    // Calls fnRecord(from, to) for each "LI" record of a chain or arc run, up to iRecords.
+    void AddRun(std::int64_t iData, ERun eKind);
+    // Calls fnRecord(from, to) for each "LI" record of a chain or arc run, up to iRecords;
+    // pStart is where the run before ended, when that is known.
     template <typename F>
-    void ForEachLine(const SRun& sRun, std::int64_t iRecords, F&& fnRecord) const;
+    void ForEachLine(std::size_t iRun, std::int64_t iRecords, const GGLVertex* pStart,
+                     F&& fnRecord) const;
+    // Where the last record of a chain or arc run ends.
+    GGLVertex LastEnd(std::size_t iRun) const;
 
     std::int64_t RunEnd(std::size_t iRun) const;
     // The run that holds offset iOffset.
@@ -108,6 +113,9 @@ private:
 
     // The open chain: the last run, still taking records that go on from its end.
     bool bChainOpen = false;
+    // Where the last record appended ends, when that was a chain's or an arc's.
+    bool bLineEndKnown = false;
+    GGLVertex sLineEnd;
     int iChainRecords = 0;
     SChainPoints sChain;
 

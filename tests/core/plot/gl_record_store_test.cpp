@@ -23,6 +23,19 @@ struct SStoreAndBytes {
         cStore.AppendLine(sFrom, sTo);
         cBytes.Code("LI").Vertex(sFrom.x, sFrom.y, sFrom.z).Vertex(sTo.x, sTo.y, sTo.z);
     }
+    // The engine's kind of arc, kept as the arc.
+    GGLVertex EngineArc(const GGLVertex& sFrom, const SChordArc& sArc) {
+        std::vector<SArcPoint> cPlanePoints;
+        std::vector<GGLVertex> cPoints;
+        ChordArcVertices(sArc, cPlanePoints, cPoints);
+        cStore.AppendArc(sFrom, sArc, cPoints);
+        GGLVertex sStart = sFrom;
+        for (const GGLVertex& sTo : cPoints) {
+            cBytes.Code("LI").Vertex(sStart.x, sStart.y, sStart.z).Vertex(sTo.x, sTo.y, sTo.z);
+            sStart = sTo;
+        }
+        return cPoints.back();
+    }
     void Colour(double dRed) {
         TListBuilder cRecord;
         cRecord.Code("C3").Double(dRed).Double(0).Double(1);
@@ -100,6 +113,24 @@ void FillMixed(SStoreAndBytes& s) {
     }
     s.Line({1, 2, 3}, {4, 5, 6}); // from elsewhere: a chain of its own
     s.Line({1, 2, 3}, {4, 5, 6});
+    // Arcs going on from a chain, from an arc and from a colour, and one from elsewhere.
+    SChordArc sArc{.dCentre1 = 4000,
+                   .dCentre2 = 5000,
+                   .dRadius = 1000,
+                   .dFrom = 0,
+                   .dTo = 135,
+                   .iChords = 27,
+                   .iAxialFrom = 6000,
+                   .iAxialTo = 5000};
+    sPen = s.EngineArc({4, 5, 6}, sArc);
+    sArc.iFirst = 2;
+    sArc.iSecond = 0;
+    sArc.iAxial = 1;
+    sPen = s.EngineArc(sPen, sArc);
+    s.Colour(0.25);
+    sPen = s.EngineArc(sPen, sArc);
+    s.EngineArc({7, 7, 7}, sArc);
+    s.Line(sPen, {8, 8, 8});
     s.Colour(1);
     sPen = s.Arc({0, 0, 0}, 0, 50, 360 * 70, 5000, 0);
     s.Line(sPen, {9, 9, 9});
