@@ -57,8 +57,10 @@ fuzz: setup $(FUZZ)/CMakeCache.txt
 # The comparison with rs274 and gcode-toolpath on a generated 1M-line program, the Google
 # Benchmark cases (the check loop, stepping, a big pocket generated, a big HPGL drawing read and
 # joined), then the plot window's redraw beside its floor and the desktop program's figures on
-# the same program, under Xvfb with Mesa's software OpenGL; none ever gates a test run.
+# the same program, and the check window's check of a 10M-line program from its file with the
+# plot, under Xvfb with Mesa's software OpenGL; none ever gates a test run.
 BENCH_PROGRAM := build/bench/surfacing-1000000.nc
+BIG_PROGRAM := build/bench/surfacing-10000000.nc
 bench: build
 	bench/compare.sh
 	$(RELEASE)/bench/check_bench
@@ -68,6 +70,8 @@ bench: build
 	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/plot_redraw_bench $(BENCH_PROGRAM)
 	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/desktop_bench $(BENCH_PROGRAM)
 	$(XVFB) $(RELEASE)/bench/vector_export_bench $(BENCH_PROGRAM)
+	[ -s $(BIG_PROGRAM) ] || $(RELEASE)/bench/generate_program 10000000 1 > $(BIG_PROGRAM)
+	LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) $(RELEASE)/bench/desktop_bench $(BIG_PROGRAM) file
 
 package: build
 	rm -f $(RELEASE)/varnet_*.deb

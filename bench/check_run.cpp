@@ -37,5 +37,11 @@ int main(int iArgs, char** pArgs) {
     const std::chrono::duration<double> dSeconds = std::chrono::steady_clock::now() - cStart;
     std::printf("verdict %s, %d messages, %.3f s\n", bVerdict ? "true" : "false", cMessages.Count(),
                 dSeconds.count());
+    if (bPlot)
+        std::printf("plot: records %.1f MiB, kept with the line marks in %.1f MiB\n",
+                    cPlot.GLEntities().Size() / 1048576.0,
+                    (cPlot.GLEntities().MemoryBytes() +
+                     cPlot.SourceLineMarks().capacity() * sizeof(SSourceLineMark)) /
+                        1048576.0);
     return bVerdict ? 0 : 1;
 }

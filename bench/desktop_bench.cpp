@@ -11,6 +11,10 @@
 //   check     "Check and Draw" of the editor's program with the plot, up to the plot window's
 //             first frame; then the typing again, with the plot window showing the program, and
 //             "Check and Draw" again, with the plot window open
+//   file      the check window's check of FILE itself, as of a program too big for the editor,
+//             with the plot, up to the plot window's first frame: the time, the longest gap
+//             between turns of the event loop and the peak resident memory (FILE is not opened
+//             in the editor when this is the only part named)
 //   step      after "Check and Draw" (run first when "check" is not named): stepping to lines
 //             spread over the program, up to the state shown and up to the plot's frame; then
 //             playing at 1,000 lines a second from the start and from near the end, with the
@@ -41,6 +45,7 @@
 #include <qtestkeyboard.h>
 #include <qtestsupport_widgets.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -288,6 +293,41 @@ bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
     return true;
 }
 
+// ---- file ----
+
+bool TimeFileCheck(TMainForm& cForm, const QString& sPath) {
+    TNCCheckF1& cCheck = *cForm.NCCheckF1();
+    cCheck.SetCheckMode();
+    if (!cCheck.SetFileSource(sPath))
+        return false;
+    cCheck.ShowCheckWindow();
+    if (!QTest::qWaitForWindowExposed(&cCheck))
+        return false;
+    cCheck.findChild<QCheckBox*>(QStringLiteral("chkbxPlot"))->setChecked(true);
+    bool bFrame = false;
+    const QMetaObject::Connection cFrames = QObject::connect(
+        cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { bFrame = true; });
+    const THeartbeat cHeartbeat;
+    QElapsedTimer cTimer;
+    cTimer.start();
+    StartButton(cCheck)->click();
+    const double dRunMs = MsSince(cTimer);
+    const double dRunGapMs = cHeartbeat.LongestMs();
+    bFrame = false;
+    const bool bShown = ProcessUntil([&] { return bFrame; });
+    QObject::disconnect(cFrames);
+    if (!bShown)
+        return false;
+    rusage sUsage{};
+    getrusage(RUSAGE_SELF, &sUsage);
+    std::printf("messages of the check %d\n", cCheck.GetErrorList()->Count());
+    Report("file check: run finished", dRunMs);
+    Report("file check: longest gap between event loop turns in the run", dRunGapMs);
+    Report("file check: plot window shows the path", MsSince(cTimer));
+    std::printf("%-58s %8.1f MB\n", "file check: peak resident memory", sUsage.ru_maxrss / 1024.0);
+    return true;
+}
+
 // ---- step ----
 
 // Runs the event loop until the plot window has shown a frame after fnAction.
@@ -369,7 +409,7 @@ int main(int argc, char** argv) {
     TVarnetApplication cApp(argc, argv);
     QStringList cParts = QCoreApplication::arguments().mid(1);
     if (cParts.isEmpty()) {
-        std::fputs("usage: desktop_bench FILE [messages|typing|check|step...]\n", stderr);
+        std::fputs("usage: desktop_bench FILE [messages|file|typing|check|step...]\n", stderr);
         return 2;
     }
     const QString sPath = cParts.takeFirst();
@@ -383,8 +423,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     TProgramEditor& cEditor = *cForm.Editor();
+    if (cParts == QStringList{QStringLiteral("file")})
+        return TimeFileCheck(cForm, sPath) ? 0 : 1;
     const bool bDone =
         (!Wanted(cParts, "messages") || TimeMessages(cForm)) &&
+        (!Wanted(cParts, "file") || TimeFileCheck(cForm, sPath)) &&
         TimeOpening(cForm, sPath, Wanted(cParts, "typing")) &&
         (!Wanted(cParts, "typing") || TimeTyping(cEditor, "(plot hidden)")) &&
         (!Wanted(cParts, "check") ||

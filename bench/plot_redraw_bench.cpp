@@ -370,7 +370,7 @@ int main(int argc, char** argv) {
 
     TSegmentCollector cSegments;
     SViewTransform sCopy = cPlot.View();
-    ReplayGLEntities(cPlot.GLEntities().Bytes(), cSegments, sCopy, sRedrawReplay);
+    cPlot.ReplayRecords(0, cPlot.GLEntities().Size(), cSegments, sCopy, sRedrawReplay);
     const long iSegments = cSegments.Segments();
     TFloorView cFloor(cPlot, cView.size());
     cFloor.show();
@@ -440,8 +440,11 @@ int main(int argc, char** argv) {
                 bProgram ? sWhat.c_str() : "tool path of short moves");
     std::printf("segments                     %ld (%d strips)\n", iSegments, cFloor.Strips());
     std::printf("surface                      %d x %d\n", cView.width(), cView.height());
-    std::printf("GL entity list               %.1f MiB, recorded in %.0f ms (+%.1f MiB)\n",
-                cPlot.GLEntities().Size() / 1048576.0, dRecordMs, dRecordsMiB - dStartMiB);
+    std::printf("GL entity list               %.1f MiB of records kept in %.1f MiB (%.1f bytes a "
+                "segment), recorded in %.0f ms (+%.1f MiB)\n",
+                cPlot.GLEntities().Size() / 1048576.0, cPlot.GLEntities().MemoryBytes() / 1048576.0,
+                static_cast<double>(cPlot.GLEntities().MemoryBytes()) / iSegments, dRecordMs,
+                dRecordsMiB - dStartMiB);
     std::printf("first redraw (compiles)      %.0f ms, +%.1f MiB resident (drawing the floor the "
                 "first time: +%.1f MiB)\n",
                 dFirstRedraw - dEmpty, dCompiledMiB - dRecordsMiB, dFloorDrawMiB);

@@ -44,7 +44,7 @@ void GeneratePocket(benchmark::State& cState) {
         cEngine.AddDefaultHeader(iLine);
         cPocket.GenerateCode(cEngine, iLine, iErrors);
         cEngine.AddProgramFooter(iLine, 20000);
-        benchmark::DoNotOptimize(cPlot.GLEntities().Bytes().size());
+        benchmark::DoNotOptimize(cPlot.GLEntities().Size());
         iLines += iLine;
         if (cMessages.Count() > 0 || iErrors > 0)
             cState.SkipWithError("the pocket reported messages");

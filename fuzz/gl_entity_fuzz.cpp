@@ -90,7 +90,8 @@ void ReplayThroughPlot(std::uint8_t iOptions, std::string_view sGL, std::string_
         cPlot.ReplayNonGLEntities(cSink);
     }
     for (int iList = 1; iList <= cPlot.DisplayListCount(); ++iList) {
-        TCheckingSink cSink(cPlot.DisplayListRecords(iList).size());
+        const auto [iBegin, iEnd] = cPlot.DisplayListRange(iList);
+        TCheckingSink cSink(static_cast<std::size_t>(iEnd - iBegin));
         cPlot.ReplayDisplayList(iList, cSink);
     }
     cPlot.View().FitExtents();

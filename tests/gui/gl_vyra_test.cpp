@@ -459,6 +459,20 @@ TEST_F(GLVyraTest, WithoutAutoRedrawOnlyRedrawAndTheFirstPaintAfterShowingDraw) 
     EXPECT_TRUE(HasColourNear(cImage, PixelOf({85, 100, 0}), kRed));
 }
 
+// The check window shows the plot at its run's end and the fit after the check follows in
+// the same turn of the event loop: the path is drawn once, after that.
+TEST_F(GLVyraTest, AWindowShownAtARunsEndDrawsWhenItsCallerIsDone) {
+    Action("&Close")->trigger();
+    DrawRedSegment({20, 20, 0}, {150, 100, 0});
+    cWindow.ShowPlot();
+    const QImage cInTheTurn = Grab();
+    ASSERT_FALSE(cInTheTurn.isNull());
+    EXPECT_FALSE(HasColourNear(cInTheTurn, PixelOf({85, 60, 0}), kRed));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cWindow));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(HasColourNear(Grab(), PixelOf({85, 60, 0}), kRed));
+}
+
 TEST_F(GLVyraTest, ClipToPageNarrowsTheAreaToThePageAndBordersIt) {
     cWindow.resize(1000, 420);
     QCoreApplication::processEvents();

@@ -232,9 +232,7 @@ TEST_F(MainFormTest, EntityListsPlotFilesAndEngravingsOpenInTheirWindows) {
     ASSERT_TRUE(SavePlotFile(cDrawn, Path("part.gtk").toStdString()));
     ASSERT_TRUE(cForm.OpenFile(Path("part.gtk")));
     EXPECT_TRUE(cForm.GLVyra()->isVisible());
-    const auto cShown = cForm.GLVyra()->Plot().GLEntities().Bytes();
-    const auto cSaved = cDrawn.GLEntities().Bytes();
-    EXPECT_TRUE(std::equal(cShown.begin(), cShown.end(), cSaved.begin(), cSaved.end()));
+    EXPECT_EQ(cForm.GLVyra()->Plot().GLEntities().Text(), cDrawn.GLEntities().Text());
 
     SEntityList sList;
     SCAMEntity sFooter;

@@ -121,7 +121,7 @@ private:
 inline std::vector<SDrawnLine> DrawnLines(const TGLPlot& cPlot) {
     SViewTransform cView = cPlot.View();
     TColouredLineSink cSink;
-    ReplayGLEntities(cPlot.GLEntities().Bytes(), cSink, cView, sAppendReplay);
+    cPlot.ReplayRecords(0, cPlot.GLEntities().Size(), cSink, cView, sAppendReplay);
     std::vector<SDrawnLine> cLines;
     for (std::size_t i = 0; i < cSink.cPrimitives.size(); ++i) {
         const auto& cVertices = cSink.cPrimitives[i].cVertices;

@@ -122,7 +122,7 @@ private:
 inline std::vector<SReplayedPrimitive> PrimitivesOf(const TGLPlot& cPlot) {
     SViewTransform cView = cPlot.View();
     TRecordingSink cSink;
-    ReplayGLEntities(cPlot.GLEntities().Bytes(), cSink, cView, sAppendReplay);
+    cPlot.ReplayRecords(0, cPlot.GLEntities().Size(), cSink, cView, sAppendReplay);
     return cSink.cPrimitives;
 }
 
@@ -130,7 +130,7 @@ inline std::vector<SReplayedPrimitive> PrimitivesOf(const TGLPlot& cPlot) {
 // bytes are searched, which serves lists of lines and colours).
 inline std::vector<int> LineStylesOf(const TGLPlot& cPlot) {
     std::vector<int> cStyles;
-    const auto cBytes = cPlot.GLEntities().Bytes();
+    const auto cBytes = cPlot.GLEntities().SpelledBytes();
     for (std::size_t i = 0; i + 6 <= cBytes.size(); ++i)
         if (cBytes[i] == 'L' && cBytes[i + 1] == 'S' && cBytes[i + 3] == 0 && cBytes[i + 4] == 0 &&
             cBytes[i + 5] == 0)

@@ -187,33 +187,24 @@ int ArcChordCount(const SArcSolution& sArc) {
     return std::max(1, static_cast<int>(dCount));
 }
 
+SChordArc ChordArcOf(const SArcSolution& sArc, bool bClockwise, int iCount) {
+    SChordArc sChords;
+    sChords.dCentre1 = sArc.dCentre1;
+    sChords.dCentre2 = sArc.dCentre2;
+    sChords.dRadius = sArc.dRadius;
+    sChords.dFrom = bClockwise ? sArc.dTheta2 : sArc.dTheta1;
+    sChords.dTo = bClockwise ? sArc.dTheta1 : sArc.dTheta2;
+    sChords.iChords = iCount;
+    return sChords;
+}
+
 SArcPoint ArcChordPoint(const SArcSolution& sArc, bool bClockwise, int iIndex, int iCount) {
-    const double dFrom = bClockwise ? sArc.dTheta2 : sArc.dTheta1;
-    const double dTo = bClockwise ? sArc.dTheta1 : sArc.dTheta2;
-    const double dAngle = (dFrom + (dTo - dFrom) * iIndex / iCount) / kDegreesPerRadian;
-    return {sArc.dCentre1 + sArc.dRadius * std::cos(dAngle),
-            sArc.dCentre2 + sArc.dRadius * std::sin(dAngle)};
+    return ChordArcPoint(ChordArcOf(sArc, bClockwise, iCount), iIndex);
 }
 
 void ArcChordPoints(const SArcSolution& sArc, bool bClockwise, int iCount,
                     std::vector<SArcPoint>& cPoints) {
-    cPoints.resize(static_cast<std::size_t>(iCount) + 1);
-    const double dFrom = bClockwise ? sArc.dTheta2 : sArc.dTheta1;
-    const double dTo = bClockwise ? sArc.dTheta1 : sArc.dTheta2;
-    const double dStep = (dTo - dFrom) / iCount / kDegreesPerRadian;
-    const double dCos = std::cos(dStep);
-    const double dSin = std::sin(dStep);
-    const SArcPoint sStart = ArcChordPoint(sArc, bClockwise, 0, iCount);
-    double dU = sStart.d1 - sArc.dCentre1;
-    double dV = sStart.d2 - sArc.dCentre2;
-    cPoints.front() = sStart;
-    for (std::size_t i = 1; i < cPoints.size() - 1; ++i) {
-        const double dTurnedU = dU * dCos - dV * dSin;
-        dV = dU * dSin + dV * dCos;
-        dU = dTurnedU;
-        cPoints[i] = {sArc.dCentre1 + dU, sArc.dCentre2 + dV};
-    }
-    cPoints.back() = ArcChordPoint(sArc, bClockwise, iCount, iCount);
+    ChordArcPoints(ChordArcOf(sArc, bClockwise, iCount), cPoints);
 }
 
 double ArcPathLength(const SArcSolution& sArc, double dAxialMm) {

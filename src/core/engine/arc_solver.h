@@ -4,6 +4,8 @@
 // axis); angles are degrees.
 #pragma once
 
+#include "plot/chord_arc.h"
+
 #include <vector>
 
 class TMessageReporter;
@@ -71,11 +73,9 @@ SRadiusArcOffsets FindRadiusArcOffsets(int iStart1, int iStart2, int iEnd1, int 
 // About one chord per 5 degrees, at least one.
 int ArcChordCount(const SArcSolution& sArc);
 
+// The arc's iCount chords in the direction it is travelled, the axial axis unmoved.
+SChordArc ChordArcOf(const SArcSolution& sArc, bool bClockwise, int iCount);
 // Point iIndex (0 to iCount) along the arc from its start, in micrometres.
-struct SArcPoint {
-    double d1 = 0;
-    double d2 = 0;
-};
 SArcPoint ArcChordPoint(const SArcSolution& sArc, bool bClockwise, int iIndex, int iCount);
 // Points 0 to iCount into cPoints: each turned from the one before, which spares a sine and a
 // cosine per chord; the ends are those of ArcChordPoint exactly, the others within a few units

@@ -472,9 +472,9 @@ private:
 
     BAxisSettings sBAxis;
     std::optional<SStockSettings> sRapidStock;
-    // The arc being drawn, in its plane and as plotted; kept to spare allocations.
+    // The arc being drawn in its plane, where it is not kept as the arc; kept to spare
+    // allocations.
     std::vector<SArcPoint> cChordPoints;
-    std::vector<SPoint3> cChordVertices;
     SPoint3 sLastPlotted;
     double dLastPlottedB = 0;
     bool bFirstPlotPoint = true;

@@ -47,8 +47,7 @@ private:
 } // namespace
 
 SPathSummary SummarizePath(const TGLPlot& cPlot, std::int64_t iFrom, const SReportTotals& sTotals) {
-    const std::span<const std::uint8_t> cRecords = cPlot.GLEntities().Bytes();
-    const auto iEnd = static_cast<std::int64_t>(cRecords.size());
+    const std::int64_t iEnd = cPlot.GLEntities().Size();
     iFrom = std::clamp<std::int64_t>(iFrom, 0, iEnd);
     // Stretches of one program line each: from iFrom, then from every later mark.
     std::vector<std::int64_t> cStarts{iFrom};
@@ -62,9 +61,7 @@ SPathSummary SummarizePath(const TGLPlot& cPlot, std::int64_t iFrom, const SRepo
     SViewTransform cView = cPlot.View(); // replaying registers nothing here, but maps
     TPathSink cSink;
     for (std::size_t i = 0; i + 1 < cStarts.size(); ++i) {
-        const auto iBegin = static_cast<std::size_t>(cStarts[i]);
-        const auto iLength = static_cast<std::size_t>(cStarts[i + 1] - cStarts[i]);
-        ReplayGLEntities(cRecords.subspan(iBegin, iLength), cSink, cView, sAppendReplay);
+        cPlot.ReplayRecords(cStarts[i], cStarts[i + 1], cSink, cView, sAppendReplay);
         if (const std::optional<GGLVertex> sLast = cSink.TakeLast())
             sSummary.cLineEnds.push_back({cPlot.SourceLineAt(cStarts[i]), *sLast});
     }

@@ -13,24 +13,13 @@
 
 namespace {
 
-// Plotted points are thousandths times 0.001 held in single precision: plot files carry these
-// exact values.
-constexpr double kPlotScale = 0.001f;
+constexpr double kPlotScale = kPlotThousandth;
 constexpr double kMm = 0.001;
 // The feed rate an interpolation without one is written with, so the estimate uses it too.
 constexpr int kAssumedFeedRate = 5000;
 constexpr double kDefaultPlotBStep = 5;
 // A move across many turns with a tiny step is still drawn in reasonable time.
 constexpr double kMaxBAxisParts = 100000;
-
-// From iFrom towards iTo in whole thousandths, step iIndex of iCount.
-int IntegerStep(int iFrom, int iTo, int iIndex, int iCount) {
-    // Most arcs stay in their plane and leave B alone: spare them a division per chord.
-    if (iFrom == iTo)
-        return iFrom;
-    const std::int64_t iDelta = static_cast<std::int64_t>(iTo) - iFrom;
-    return static_cast<int>(iFrom + iDelta * iIndex / iCount);
-}
 
 // A point of an arc's plane with its axial coordinate, as X, Y and Z. Picked rather than
 // stored by axis index: a stored array read back as a whole stalls on every chord.
@@ -370,29 +359,30 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
     const int iAxialFrom = KnownPosition(sAxes.iAxial, cTarget);
     const int iBFrom = KnownPosition(kAxisB, cTarget);
     const int iColour = PathColour(iArcColour);
-    const int iChords = ArcChordCount(sArc);
-    ArcChordPoints(sArc, bClockwise, iChords, cChordPoints);
-    // Plot only, no rotary axis, pen down: the common road, drawn in one go. The records are
-    // those point by point would give, as a colour repeated in force is never recorded.
-    const bool bPlotInOneGo = sRun.bPlot && !cDXF.IsOpen() && sBAxis.IgnoresBAxis() &&
-                              !bFirstPlotPoint;
-    cChordVertices.clear();
-    double dB = 0;
-    for (int iPoint = 0; iPoint <= iChords; ++iPoint) {
-        const double dAxial = IntegerStep(iAxialFrom, cTarget[sAxes.iAxial], iPoint, iChords);
+    SChordArc sChords = ChordArcOf(sArc, bClockwise, ArcChordCount(sArc));
+    sChords.iFirst = static_cast<std::uint8_t>(sAxes.iFirst);
+    sChords.iSecond = static_cast<std::uint8_t>(sAxes.iSecond);
+    sChords.iAxial = static_cast<std::uint8_t>(sAxes.iAxial);
+    sChords.iAxialFrom = iAxialFrom;
+    sChords.iAxialTo = cTarget[sAxes.iAxial];
+    const int iBTo = cTarget[kAxisB];
+    // Plot only, no rotary axis, pen down: the common road, drawn in one go and kept as the
+    // arc. The records are those point by point would give, as a colour repeated in force is
+    // never recorded.
+    if (sRun.bPlot && !cDXF.IsOpen() && sBAxis.IgnoresBAxis() && !bFirstPlotPoint) {
+        pPlot->GLColour(iColour);
+        pPlot->GLDrawArc(sChords);
+        sLastPlotted = pPlot->CurrentPosition();
+        dLastPlottedB = IntegerStep(iBFrom, iBTo, sChords.iChords, sChords.iChords) * kMm;
+        return;
+    }
+    ChordArcPoints(sChords, cChordPoints);
+    for (int iPoint = 0; iPoint <= sChords.iChords; ++iPoint) {
+        const double dAxial = IntegerStep(iAxialFrom, sChords.iAxialTo, iPoint, sChords.iChords);
         const SPoint3 sAt =
             ArcPointAsAxes(sAxes, cChordPoints[static_cast<std::size_t>(iPoint)], dAxial);
-        dB = IntegerStep(iBFrom, cTarget[kAxisB], iPoint, iChords);
-        if (bPlotInOneGo)
-            cChordVertices.push_back(sAt * kPlotScale);
-        else
-            DrawPathPoint(iGCode, sAt.x, sAt.y, sAt.z, dB, iColour);
-    }
-    if (bPlotInOneGo) {
-        pPlot->GLColour(iColour);
-        pPlot->GLDrawThrough(cChordVertices);
-        sLastPlotted = cChordVertices.back();
-        dLastPlottedB = dB * kMm;
+        DrawPathPoint(iGCode, sAt.x, sAt.y, sAt.z,
+                      IntegerStep(iBFrom, iBTo, iPoint, sChords.iChords), iColour);
     }
 }
 

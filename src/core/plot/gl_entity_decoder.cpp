@@ -257,12 +257,7 @@ private:
 
     void PlayLine(TFieldReader& cFields) {
         const GGLVertex sFrom = cFields.Vertex();
-        const GGLVertex sTo = cFields.Vertex();
-        if (sOptions.bRegisterExtents) {
-            cView.RegisterPoint(sFrom);
-            cView.RegisterPoint(sTo);
-        }
-        cSink.AddLine(sFrom, sTo);
+        ReplayLine(sFrom, cFields.Vertex(), cSink, cView, sOptions);
     }
 
     // "Tn" keeps its three normals after the three vertices.
@@ -305,6 +300,33 @@ std::uint16_t LineStipplePattern(int iStyle) {
     default:
         return 0;
     }
+}
+
+std::int64_t RecordSize(std::span<const std::uint8_t> cRecords) {
+    const auto iLeft = static_cast<std::int64_t>(cRecords.size()) - iCodeSize;
+    if (iLeft < 0)
+        return -1;
+    const EGLCode eCode = PeekCode(cRecords.data());
+    std::int64_t iSize = FixedPayloadSize(eCode);
+    if (iSize < 0) {
+        const std::int64_t iItemSize = CountedItemSize(eCode);
+        if (iItemSize < 0 || iLeft < iIntSize)
+            return -1;
+        const std::int32_t iCount = PeekInt(cRecords.data() + iCodeSize);
+        if (iCount < 0)
+            return -1;
+        iSize = iIntSize + iCount * iItemSize;
+    }
+    return iSize > iLeft ? -1 : iCodeSize + iSize;
+}
+
+void ReplayLine(const GGLVertex& sFrom, const GGLVertex& sTo, TGLEntitySink& cSink,
+                SViewTransform& cView, const SReplayOptions& sOptions) {
+    if (sOptions.bRegisterExtents) {
+        cView.RegisterPoint(sFrom);
+        cView.RegisterPoint(sTo);
+    }
+    cSink.AddLine(sFrom, sTo);
 }
 
 EReplayEnd ReplayGLEntities(std::span<const std::uint8_t> cRecords, TGLEntitySink& cSink,

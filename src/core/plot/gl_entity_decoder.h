@@ -156,5 +156,13 @@ enum class EReplayEnd {
 EReplayEnd ReplayGLEntities(std::span<const std::uint8_t> cRecords, TGLEntitySink& cSink,
                             SViewTransform& cView, const SReplayOptions& sOptions);
 
+// The size of the whole record cRecords starts with; -1 for an unknown code, a damaged count or
+// a record cut short.
+std::int64_t RecordSize(std::span<const std::uint8_t> cRecords);
+
+// What an "LI" record from sFrom to sTo does on a replay.
+void ReplayLine(const GGLVertex& sFrom, const GGLVertex& sTo, TGLEntitySink& cSink,
+                SViewTransform& cView, const SReplayOptions& sOptions);
+
 // The same for "TW" records, with "Unknown code in Non-GL entity list: ".
 EReplayEnd ReplayNonGLEntities(std::span<const std::uint8_t> cRecords, TNonGLEntitySink& cSink);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::size_t iCodeBytes = sizeof(std::uint16_t);
 constexpr std::size_t iVertexBytes = 3 * sizeof(double);
-constexpr std::size_t iLineRecordBytes = iCodeBytes + 2 * iVertexBytes;
 
 // A label can carry a whole comment, and a comment may be megabytes long; its strokes would
 // fill the memory. No real label comes near this length.
@@ -187,18 +186,18 @@ void TGLPlot::GLDraw(double dX, double dY, double dZ) {
     sPosition = sEnd;
 }
 
-void TGLPlot::GLDrawThrough(std::span<const GGLVertex> cPoints) {
-    if (cPoints.empty())
+void TGLPlot::GLDrawArc(const SChordArc& sArc) {
+    if (sArc.iChords < 1)
         return;
-    std::uint8_t* p = StartRecord(cPoints.size() * iLineRecordBytes);
+    ChordArcVertices(sArc, cArcPlanePoints, cArcPoints);
+    StartRecord();
     cView.RegisterPoint(sPosition);
-    for (const GGLVertex& sPoint : cPoints) {
-        p = PutVertex(PutVertex(PutCode(p, EGLCode::Line), sPosition), sPoint);
-        sPosition = sPoint;
-    }
+    cGLEntities.AppendArc(sPosition, sArc, cArcPoints);
+    iRecordedEnd = cGLEntities.Size();
     // Each record's start is the one before's end: registering the points in turn is what
     // registering both ends of every record comes to.
-    cView.RegisterPoints(cPoints);
+    cView.RegisterPoints(cArcPoints);
+    sPosition = cArcPoints.back();
 }
 
 void TGLPlot::GLDrawRel(double dDx, double dDy, double dDz) {
@@ -326,32 +325,34 @@ EReplayEnd TGLPlot::GLRegen(TGLEntitySink& cSink) {
     cView.ResetExtents();
     cListStarts.assign(1, 0);
     bFirstListRegenerated = true;
-    return Replay(cGLEntities.Bytes(), cSink, sRegenReplay);
+    return AfterReplay(ReplayRecords(0, cGLEntities.Size(), cSink, cView, sRegenReplay));
 }
 
 EReplayEnd TGLPlot::ReplayNonGLEntities(TNonGLEntitySink& cSink) {
     return AfterReplay(::ReplayNonGLEntities(cNonGLEntities.Bytes(), cSink));
 }
 
-std::span<const std::uint8_t> TGLPlot::DisplayListRecords(int iNumber) const {
+std::pair<std::int64_t, std::int64_t> TGLPlot::DisplayListRange(int iNumber) const {
     if (iNumber < 1 || iNumber > DisplayListCount())
-        return {};
-    const std::span<const std::uint8_t> cBytes = cGLEntities.Bytes();
-    const auto iBegin = static_cast<std::size_t>(cListStarts[iNumber - 1]);
-    const std::size_t iEnd = iNumber < DisplayListCount()
-                                 ? static_cast<std::size_t>(cListStarts[iNumber])
-                                 : cBytes.size();
-    return cBytes.subspan(iBegin, iEnd - iBegin);
+        return {0, 0};
+    const std::int64_t iBegin = cListStarts[static_cast<std::size_t>(iNumber - 1)];
+    const std::int64_t iEnd = iNumber < DisplayListCount()
+                                  ? cListStarts[static_cast<std::size_t>(iNumber)]
+                                  : cGLEntities.Size();
+    return {iBegin, iEnd};
+}
+
+EReplayEnd TGLPlot::ReplayRecords(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
+                                  SViewTransform& cReplayView,
+                                  const SReplayOptions& sOptions) const {
+    return cGLEntities.Replay(iBegin, iEnd, cSink, cReplayView, sOptions);
 }
 
 EReplayEnd TGLPlot::ReplayDisplayList(int iNumber, TGLEntitySink& cSink) {
     const bool bRegenerated = iNumber == 1 && bFirstListRegenerated;
-    return Replay(DisplayListRecords(iNumber), cSink, bRegenerated ? sRedrawReplay : sAppendReplay);
-}
-
-EReplayEnd TGLPlot::Replay(std::span<const std::uint8_t> cRecords, TGLEntitySink& cSink,
-                           const SReplayOptions& sOptions) {
-    return AfterReplay(ReplayGLEntities(cRecords, cSink, cView, sOptions));
+    const auto [iBegin, iEnd] = DisplayListRange(iNumber);
+    return AfterReplay(
+        ReplayRecords(iBegin, iEnd, cSink, cView, bRegenerated ? sRedrawReplay : sAppendReplay));
 }
 
 EReplayEnd TGLPlot::AfterReplay(EReplayEnd eEnd) {
@@ -385,7 +386,7 @@ void TGLPlot::EmptyEntityLists() {
 
 // ---- Recording ----
 
-std::uint8_t* TGLPlot::StartRecord(std::size_t iCount) {
+void TGLPlot::StartRecord() {
     const std::int64_t iOffset = cGLEntities.Size();
     if (!bListOpen) {
         cListStarts.push_back(iOffset);
@@ -397,14 +398,20 @@ std::uint8_t* TGLPlot::StartRecord(std::size_t iCount) {
         cLineMarks.push_back({iOffset, iSourceLine});
         iMarkedLine = iSourceLine;
     }
+}
+
+std::uint8_t* TGLPlot::StartRecord(std::size_t iCount) {
+    StartRecord();
     // Appending always goes at the end, wherever saving a plot file left the position.
-    std::uint8_t* pRecord = cGLEntities.Extend(iCount);
+    std::uint8_t* pRecord = cGLEntities.ExtendRecord(iCount);
     iRecordedEnd = cGLEntities.Size();
     return pRecord;
 }
 
 void TGLPlot::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
-    PutVertex(PutVertex(PutCode(StartRecord(iLineRecordBytes), EGLCode::Line), sFrom), sTo);
+    StartRecord();
+    cGLEntities.AppendLine(sFrom, sTo);
+    iRecordedEnd = cGLEntities.Size();
     // Both ends of an "LI" record widen the extents.
     cView.RegisterPoint(sFrom);
     cView.RegisterPoint(sTo);

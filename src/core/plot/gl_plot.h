@@ -5,12 +5,14 @@
 #pragma once
 
 #include "plot/gl_entity_decoder.h"
+#include "plot/gl_record_store.h"
 #include "plot/view_transform.h"
 #include "util/byte_stream.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---- Colours ----
@@ -73,8 +75,9 @@ public:
     void GLDraw(double dX, double dY, double dZ);
     void GLMove2(double dX, double dY) { GLMove(dX, dY, dPlaneHeight); }
     void GLDraw2(double dX, double dY) { GLDraw(dX, dY, dPlaneHeight); }
-    // GLDraw to each point in turn, in one go: the records are those of the single calls.
-    void GLDrawThrough(std::span<const GGLVertex> cPoints);
+    // GLDraw to each of the arc's points (ChordArcVertices) in turn, in one go: the records
+    // are those of the single calls, kept as the arc.
+    void GLDrawArc(const SChordArc& sArc);
     void GLDrawRel(double dDx, double dDy, double dDz);
     void GLMoveRel(double dDx, double dDy, double dDz);
     // A segment between two points; the pen stays where it is.
@@ -117,7 +120,12 @@ public:
     int DisplayListCount() const { return static_cast<int>(cListStarts.size()); }
     bool DisplayListOpen() const { return bListOpen; }
     void CloseDisplayList() { bListOpen = false; }
-    std::span<const std::uint8_t> DisplayListRecords(int iNumber) const;
+    // Where list iNumber's records begin and end in the GL entity list; empty when there is
+    // no such list.
+    std::pair<std::int64_t, std::int64_t> DisplayListRange(int iNumber) const;
+    // Replays the records from offset iBegin to iEnd of the GL entity list, both on records.
+    EReplayEnd ReplayRecords(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
+                             SViewTransform& cReplayView, const SReplayOptions& sOptions) const;
     // Replays one list as it was compiled: a batch of drawing, or list 1 of a regeneration
     // (from the defaults, without widening the extents again).
     EReplayEnd ReplayDisplayList(int iNumber, TGLEntitySink& cSink);
@@ -149,23 +157,23 @@ public:
     // The record streams, as plot files store them. A plot file that replaces them empties
     // both with EmptyEntityLists (which keeps their storage, as GLClear does), fills them,
     // gives back what is left over with ReleaseUnusedMemory and regenerates.
-    const TMemoryStream& GLEntities() const { return cGLEntities; }
+    const TGLRecordStore& GLEntities() const { return cGLEntities; }
     const TMemoryStream& NonGLEntities() const { return cNonGLEntities; }
-    TMemoryStream& GLEntities() { return cGLEntities; }
+    TGLRecordStore& GLEntities() { return cGLEntities; }
     TMemoryStream& NonGLEntities() { return cNonGLEntities; }
     void EmptyEntityLists();
 
 private:
-    // Opens a display list when none is open and marks a new source line first; answers where
-    // the record's iCount bytes go, at the end of the GL entity list.
+    // Opens a display list when none is open and marks a new source line, for the record
+    // that is appended next.
+    void StartRecord();
+    // StartRecord, and where the iCount bytes of a record other than "LI" go.
     std::uint8_t* StartRecord(std::size_t iCount);
     void AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo);
     void AppendVertexList(EGLCode eCode, std::span<const GGLVertex> cVertices);
     void AppendPointSize(double dSize);
     void AddPolylinePoint(const GGLVertex& sPoint) { cPolyline.push_back(sPoint); }
     void FlushPolyline();
-    EReplayEnd Replay(std::span<const std::uint8_t> cRecords, TGLEntitySink& cSink,
-                      const SReplayOptions& sOptions);
     EReplayEnd AfterReplay(EReplayEnd eEnd);
 
     TPlotHost* pHost = nullptr;
@@ -179,9 +187,11 @@ private:
     double dDepthFactor = 1.0;
     SViewTransform cView;
 
-    TMemoryStream cGLEntities;
+    TGLRecordStore cGLEntities;
     TMemoryStream cNonGLEntities;
     std::vector<GGLVertex> cPolyline;
+    std::vector<SArcPoint> cArcPlanePoints;
+    std::vector<GGLVertex> cArcPoints;
 
     std::vector<std::int64_t> cListStarts; // offset of the first record of each display list
     bool bListOpen = false;

@@ -402,7 +402,7 @@ std::string RenderPlotSvg(const TGLPlot& cPlot) {
 std::string RenderPlotSvg(const TGLPlot& cPlot, const SViewTransform& sView, ESvgForm eForm) {
     SViewTransform cView = sView;
     TSvgSink cSink(cView, eForm);
-    ReplayGLEntities(cPlot.GLEntities().Bytes(), cSink, cView, sRedrawReplay);
+    cPlot.ReplayRecords(0, cPlot.GLEntities().Size(), cSink, cView, sRedrawReplay);
     if (cPlot.ShowAxes())
         cSink.DrawAxisTriad(MakeAxisTriad(cView, cPlot.AxesInCorner()));
     ReplayNonGLEntities(cPlot.NonGLEntities().Bytes(), cSink);

@@ -248,6 +248,8 @@ void TGLVyra::CreateMenus() {
 void TGLVyra::ShowPlot() {
     if (isVisible())
         pPlotView->update();
+    else
+        pPlotView->HoldDrawingForThisTurn();
     show();
     raise();
     activateWindow();

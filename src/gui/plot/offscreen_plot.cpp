@@ -53,7 +53,7 @@ QImage RenderPlotOffscreen(const TGLPlot& cPlot, const SViewTransform& sView) {
             TGLRenderer cRenderer(pGL);
             SViewTransform sReplayView = sView; // replaying registers the extents again
             cRenderer.BeginList();
-            ReplayGLEntities(cPlot.GLEntities().Bytes(), cRenderer, sReplayView, sRegenReplay);
+            cPlot.ReplayRecords(0, cPlot.GLEntities().Size(), cRenderer, sReplayView, sRegenReplay);
             cRenderer.EndList();
             BeginPlotFrame(*pGL, MakePlotFrame(sView, cPlot.DepthFactor(), cSize.height()));
             cRenderer.DrawLists();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -74,6 +75,18 @@ TPlotViewWidget::~TPlotViewWidget() {
 }
 
 // ---- When a paint draws ----
+
+void TPlotViewWidget::HoldDrawingForThisTurn() {
+    if (std::exchange(bDrawingHeld, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            bDrawingHeld = false;
+            update();
+        },
+        Qt::QueuedConnection);
+}
 
 void TPlotViewWidget::Redraw() {
     bRedrawRequested = true;
@@ -159,8 +172,7 @@ void TPlotViewWidget::PaintHighlight() {
     UpdateHighlightRanges();
     if (iHighlightLine == 0 || cHighlightRanges.empty())
         return;
-    const std::span<const std::uint8_t> cBytes(cPlot.GLEntities().Bytes());
-    const auto iSize = static_cast<std::int64_t>(cBytes.size());
+    const std::int64_t iSize = cPlot.GLEntities().Size();
     pGL->glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT |
                       GL_POINT_BIT | GL_POLYGON_BIT | GL_LIGHTING_BIT);
     pGL->glDisable(GL_DEPTH_TEST);
@@ -174,10 +186,8 @@ void TPlotViewWidget::PaintHighlight() {
         for (auto it = cHighlightRanges.begin(); it != cHighlightRanges.end();) {
             const std::int64_t iBegin = std::min(it->iBegin, iSize);
             const std::int64_t iEnd = it->iEnd < 0 ? iSize : std::min(it->iEnd, iSize);
-            const EReplayEnd eEnd = ReplayGLEntities(
-                cBytes.subspan(static_cast<std::size_t>(iBegin),
-                               static_cast<std::size_t>(std::max<std::int64_t>(iEnd - iBegin, 0))),
-                cSink, sView, sAppendReplay);
+            const EReplayEnd eEnd =
+                cPlot.ReplayRecords(iBegin, std::max(iEnd, iBegin), cSink, sView, sAppendReplay);
             // An unknown code was asked about once; the range is not replayed to ask again.
             it = eEnd == EReplayEnd::EndOfList ? std::next(it) : cHighlightRanges.erase(it);
         }
@@ -260,6 +270,12 @@ void TPlotViewWidget::resizeEvent(QResizeEvent* pEvent) {
 void TPlotViewWidget::paintGL() {
     if (!pRenderer || bPainting)
         return;
+    if (bDrawingHeld) {
+        // The framebuffer's contents are undefined until the held paint draws.
+        ResetPlotState(*pGL);
+        pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     bPainting = true;
     const bool bDraw = bAutoRedraw || bFirstPaintPending || bRedrawRequested;
     bFirstPaintPending = false;

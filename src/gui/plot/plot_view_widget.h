@@ -34,6 +34,10 @@ public:
     void SetAutoRedraw(bool bOn) { bAutoRedraw = bOn; }
     bool AutoRedraw() const { return bAutoRedraw; }
     void SetFirstPaintPending() { bFirstPaintPending = true; }
+    // Paints before the event loop's next turn draw nothing: a window shown at the end of a
+    // run paints at once, and what the run's caller does next (the fit after a check) would
+    // have the whole path drawn a second time.
+    void HoldDrawingForThisTurn();
     // GLRedraw at the next paint, whatever Auto Redraw says.
     void Redraw();
 
@@ -108,6 +112,7 @@ private:
     bool bAutoRedraw = true;
     bool bFirstPaintPending = false;
     bool bRedrawRequested = false;
+    bool bDrawingHeld = false;
     bool bFramebufferFresh = true; // resized: what it holds is undefined
     bool bClipToPage = false;
     bool bPainting = false; // a box asked from inside a paint must not start another

@@ -52,8 +52,7 @@ void TStepPainter::Discard() {
 }
 
 int TStepPainter::CompilePath(QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot, std::int64_t iEnd) {
-    const std::span<const std::uint8_t> cBytes(cPlot.GLEntities().Bytes());
-    iEnd = std::min<std::int64_t>(iEnd, static_cast<std::int64_t>(cBytes.size()));
+    iEnd = std::min(iEnd, cPlot.GLEntities().Size());
     // Going back: compiled again from the start, as one list.
     if (!pPath || iEnd < iPathEnd || pPath->CompiledListCount() >= kMaxPathLists) {
         if (pPath)
@@ -66,9 +65,7 @@ int TStepPainter::CompilePath(QOpenGLFunctions_2_1& cGL, TGLPlot& cPlot, std::in
         // A copy: the replay moves the transform's last point, which the plot's callers read.
         SViewTransform sView = cPlot.View();
         pPath->BeginList();
-        ReplayGLEntities(cBytes.subspan(static_cast<std::size_t>(iPathEnd),
-                                        static_cast<std::size_t>(iEnd - iPathEnd)),
-                         *pPath, sView, sAppendReplay);
+        cPlot.ReplayRecords(iPathEnd, iEnd, *pPath, sView, sAppendReplay);
         pPath->EndList();
         iPathEnd = iEnd;
     }
@@ -121,12 +118,11 @@ void TStepPainter::PaintPath(QOpenGLContext& cContext, QOpenGLFunctions_2_1& cGL
                              GLuint iTarget) {
     if (sPicture.iUpToLine <= 0)
         return;
-    const std::int64_t iEnd = PathEndAfterLine(
-        cPlot.SourceLineMarks(), static_cast<std::int64_t>(cPlot.GLEntities().Bytes().size()),
-        sPicture.iUpToLine);
+    const std::int64_t iEnd =
+        PathEndAfterLine(cPlot.SourceLineMarks(), cPlot.GLEntities().Size(), sPicture.iUpToLine);
     // Up to the program's end the path is the whole drawing, which the lists' own picture
     // shows already: a second copy of millions of segments would only cost a frame.
-    if (iEnd >= static_cast<std::int64_t>(cPlot.GLEntities().Bytes().size()))
+    if (iEnd >= cPlot.GLEntities().Size())
         return;
     const bool bBack = !pPath || iEnd < iPathEnd;
     int iFirstNew = CompilePath(cGL, cPlot, iEnd);

@@ -1,7 +1,7 @@
 #include "engine/compare_files.h"
 
-#include "plot_test_support.h"
 #include "fake_platform.h"
+#include "plot_test_support.h"
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +133,7 @@ TEST_F(CompareFilesTest, TemplateIsDrawnInPurpleOverThePathsAndAMissingOneIsSkip
     for (auto it = cPrimitives.end() - 3; it != cPrimitives.end(); ++it)
         cTemplate.push_back(it->cVertices.back());
     EXPECT_EQ(cTemplate, (std::vector<GGLVertex>{{20, 0, 0}, {20, 10, 0}, {0, 10, 0}}));
-    const auto cBytes = cPlot.GLEntities().Bytes();
+    const auto cBytes = cPlot.GLEntities().SpelledBytes();
     const std::vector<std::uint8_t> cPurple =
         TListBuilder().Code("LS").Int(0).Code("C3").Double(0.5).Double(0).Double(0.5).Bytes();
     EXPECT_NE(std::search(cBytes.begin(), cBytes.end(), cPurple.begin(), cPurple.end()),

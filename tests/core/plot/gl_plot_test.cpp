@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -68,8 +69,7 @@ TEST(GLPlotRecords, RecordedListIsByteExact) {
         " 50 53  00 00 00 00 00 00 00 C0"
         " 50 54  01 00 00 00  00 00 00 00 00 00 E0 3F  00 00 00 00 00 00 00 00"
         "        00 00 00 00 00 00 00 00");
-    EXPECT_EQ(std::vector(cPlot.GLEntities().Bytes().begin(), cPlot.GLEntities().Bytes().end()),
-              cExpected);
+    EXPECT_EQ(cPlot.GLEntities().SpelledBytes(), cExpected);
     EXPECT_EQ(cPlot.NonGLEntities().Size(), 0);
 }
 
@@ -132,34 +132,52 @@ TEST(GLPlotPen, LinesWidenTheExtentsAndSetTheLastPoint) {
     ExpectNear(cView.sModelExtentsMax, {4, 2, 6}, "extents max");
 }
 
-TEST(GLPlotPen, DrawingThroughPointsRecordsWhatSingleDrawsRecord) {
-    const std::vector<GGLVertex> cPoints{{4, -5, 6}, {7, 8, -9}, {7, 8, -9}, {-1, 0, 2}};
+TEST(GLPlotPen, AnArcDrawnInOneGoRecordsWhatSingleDrawsOfItsPointsRecord) {
+    // A helix in the ZX plane, from 3/4 of a turn: the axial axis Y climbs.
+    const SChordArc sArc{.dCentre1 = 20000,
+                         .dCentre2 = -10000,
+                         .dRadius = 15000,
+                         .dFrom = 200,
+                         .dTo = -70,
+                         .iChords = 54,
+                         .iAxialFrom = 4000,
+                         .iAxialTo = -2501,
+                         .iFirst = 2,
+                         .iSecond = 0,
+                         .iAxial = 1};
+    std::vector<SArcPoint> cPlanePoints;
+    std::vector<GGLVertex> cPoints;
+    ChordArcVertices(sArc, cPlanePoints, cPoints);
     TGLPlot cSingle;
-    TGLPlot cThrough;
-    for (TGLPlot* pPlot : {&cSingle, &cThrough}) {
+    TGLPlot cArc;
+    for (TGLPlot* pPlot : {&cSingle, &cArc}) {
         pPlot->View().SetViewAngles(30, 40); // an oblique view, so every extent differs
-        pPlot->GLMove(-20, 30, 50);          // the pen's start is extreme in the model box
+        pPlot->GLMove(-40, 30, 50);          // the pen's start is extreme in the model box
         pPlot->SetSourceLine(7);
     }
     for (const GGLVertex& sPoint : cPoints)
         cSingle.GLDraw(sPoint.x, sPoint.y, sPoint.z);
-    cThrough.GLDrawThrough(cPoints);
+    cArc.GLDrawArc(sArc);
 
-    const auto Bytes = [](const TGLPlot& cPlot) {
-        return std::vector(cPlot.GLEntities().Bytes().begin(), cPlot.GLEntities().Bytes().end());
-    };
-    EXPECT_EQ(Bytes(cThrough), Bytes(cSingle));
+    EXPECT_EQ(cArc.GLEntities().Text(), cSingle.GLEntities().Text());
+    EXPECT_EQ(cArc.GLEntities().Size(), 55 * 50);
     const SViewTransform& sSingle = cSingle.View();
-    const SViewTransform& sThrough = cThrough.View();
-    ExpectNear(sThrough.sModelExtentsMin, sSingle.sModelExtentsMin, "model min");
-    ExpectNear(sThrough.sModelExtentsMax, sSingle.sModelExtentsMax, "model max");
+    const SViewTransform& sThrough = cArc.View();
+    EXPECT_EQ(sThrough.sModelExtentsMin, sSingle.sModelExtentsMin);
+    EXPECT_EQ(sThrough.sModelExtentsMax, sSingle.sModelExtentsMax);
     EXPECT_EQ(sThrough.sViewPlaneExtents.dXMin, sSingle.sViewPlaneExtents.dXMin);
     EXPECT_EQ(sThrough.sViewPlaneExtents.dYMax, sSingle.sViewPlaneExtents.dYMax);
     EXPECT_EQ(sThrough.sPageExtents.dXMax, sSingle.sPageExtents.dXMax);
-    ExpectNear(cThrough.GLLastPoint(), {-1, 0, 2}, "last point");
-    ExpectNear(cThrough.CurrentPosition(), {-1, 0, 2}, "pen");
-    EXPECT_EQ(cThrough.DisplayListCount(), 1);
-    EXPECT_EQ(cThrough.SourceLineAt(0), 7);
+    EXPECT_EQ(cArc.GLLastPoint(), cPoints.back());
+    EXPECT_EQ(cArc.CurrentPosition(), cPoints.back());
+    // The last point is the arc's end in its plane, Z then X, with Y at its end.
+    const double dEnd = -70 * std::numbers::pi / 180;
+    ExpectNear(cPoints.back(),
+               {(-10000 + 15000 * std::sin(dEnd)) * kPlotThousandth, -2501 * kPlotThousandth,
+                (20000 + 15000 * std::cos(dEnd)) * kPlotThousandth},
+               "end");
+    EXPECT_EQ(cArc.DisplayListCount(), 1);
+    EXPECT_EQ(cArc.SourceLineAt(0), 7);
 }
 
 // Polylines of arcs, markers and texts wait for a regeneration to widen the extents.
@@ -234,13 +252,13 @@ TEST(GLPlotPen, ClearKeepsTheListStorageUntilThePlotIsComplete) {
     TGLPlot cPlot;
     for (int i = 0; i < 10000; ++i)
         cPlot.GLDraw(i, 0, 0);
-    const std::size_t iBig = cPlot.GLEntities().Capacity();
+    const std::size_t iBig = cPlot.GLEntities().MemoryBytes();
     cPlot.GLClear();
-    EXPECT_EQ(cPlot.GLEntities().Capacity(), iBig);
+    EXPECT_EQ(cPlot.GLEntities().MemoryBytes(), iBig);
     cPlot.GLDraw(1, 2, 3);
     const std::string sRecords = cPlot.GLEntities().Text();
     cPlot.ReleaseUnusedMemory();
-    EXPECT_EQ(cPlot.GLEntities().Capacity(), sRecords.size());
+    EXPECT_LT(cPlot.GLEntities().MemoryBytes(), 100u);
     EXPECT_EQ(cPlot.GLEntities().Text(), sRecords);
 }
 
@@ -502,11 +520,11 @@ TEST(GLPlotDisplayLists, EachBatchBetweenClosesIsOneList) {
     cPlot.CloseDisplayList();
     cPlot.GLColour(1);
     EXPECT_EQ(cPlot.DisplayListCount(), 2);
-    EXPECT_EQ(cPlot.DisplayListRecords(1).size(), 56u);
+    EXPECT_EQ(cPlot.DisplayListRange(1), (std::pair<std::int64_t, std::int64_t>{0, 56}));
     EXPECT_EQ(CallsOf(cPlot, 1).back(), "Stipple 50 1111");
     EXPECT_EQ(CallsOf(cPlot, 2), TCalls{"Colour 0 0 1 1"});
-    EXPECT_TRUE(cPlot.DisplayListRecords(3).empty());
-    EXPECT_TRUE(cPlot.DisplayListRecords(0).empty());
+    EXPECT_EQ(cPlot.DisplayListRange(3), (std::pair<std::int64_t, std::int64_t>{0, 0}));
+    EXPECT_EQ(cPlot.DisplayListRange(0), (std::pair<std::int64_t, std::int64_t>{0, 0}));
 
     TRecordingSink cSink;
     EXPECT_EQ(cPlot.GLRegen(cSink), EReplayEnd::EndOfList);
@@ -516,7 +534,7 @@ TEST(GLPlotDisplayLists, EachBatchBetweenClosesIsOneList) {
     EXPECT_EQ(CallsOf(cPlot, 1), cSink.Calls());
     cPlot.GLDraw(2, 0, 0);
     EXPECT_EQ(cPlot.DisplayListCount(), 2);
-    EXPECT_EQ(cPlot.DisplayListRecords(2).size(), 50u);
+    EXPECT_EQ(cPlot.DisplayListRange(2).second - cPlot.DisplayListRange(2).first, 50);
 }
 
 TEST(GLPlotHost, WindowEffectsGoToTheHost) {

@@ -17,6 +17,10 @@ TBytes BytesOf(const TMemoryStream& cStream) {
     return {cStream.Bytes().begin(), cStream.Bytes().end()};
 }
 
+TBytes BytesOf(const TGLRecordStore& cStore) {
+    return cStore.SpelledBytes();
+}
+
 TBytes ViewBlock(const SViewTransform& cView) {
     TMemoryStream cBlock;
     cView.WriteToStream(cBlock);

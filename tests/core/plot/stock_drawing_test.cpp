@@ -55,7 +55,7 @@ TEST(StockDrawing, TwelveEdgesInColourAndStyle) {
     EXPECT_EQ((std::array{sPen.x, sPen.y, sPen.z}), (std::array{0.0, 200.0, 12.5}));
     SViewTransform cView;
     TRecordingSink cSink;
-    ReplayGLEntities(cPlot.GLEntities().Bytes(), cSink, cView, sAppendReplay);
+    cPlot.ReplayRecords(0, cPlot.GLEntities().Size(), cSink, cView, sAppendReplay);
     const auto cCalls = cSink.Calls();
     ASSERT_GE(cCalls.size(), 2u);
     EXPECT_EQ(cCalls[0], "Colour 0 1 0 1");

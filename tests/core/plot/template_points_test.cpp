@@ -57,9 +57,9 @@ TEST(TemplatePointsTest, ReadsUpToNPlusOnePointsAndStopsAtTheFirstLineWithout) {
 TEST(TemplatePointsTest, DrawnSolidInPurpleAsAMoveAndLines) {
     TGLPlot cPlot;
     cPlot.GLLineStyle(2);
-    const std::size_t iBefore = cPlot.GLEntities().Bytes().size();
+    const auto iBefore = static_cast<std::size_t>(cPlot.GLEntities().Size());
     DrawTemplate(cPlot, {{0, 0, 0}, {20, 0, 0}, {20, 10, 1}, {0, 10, 0}});
-    const auto cBytes = cPlot.GLEntities().Bytes();
+    const auto cBytes = cPlot.GLEntities().SpelledBytes();
     const std::vector<std::uint8_t> cDrawn(cBytes.begin() + static_cast<std::ptrdiff_t>(iBefore),
                                            cBytes.end());
     EXPECT_EQ(cDrawn, TListBuilder()
