@@ -1,11 +1,22 @@
 #include "chord_arc.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
 namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+// Point iIndex, at sPoint in the arc's plane, as the plot draws it.
+SPoint3 PlacedVertex(const SChordArc& sArc, const SArcPoint& sPoint, int iIndex) {
+    const double dAxial = IntegerStep(sArc.iAxialFrom, sArc.iAxialTo, iIndex, sArc.iChords);
+    const auto Coordinate = [&](int iAxis) {
+        return iAxis == sArc.iFirst ? sPoint.d1 : iAxis == sArc.iSecond ? sPoint.d2 : dAxial;
+    };
+    return SPoint3{Coordinate(0), Coordinate(1), Coordinate(2)} * kPlotThousandth;
+}
 
 } // namespace
 
@@ -64,16 +75,40 @@ void ChordArcVertices(const SChordArc& sArc, std::vector<SArcPoint>& cPlanePoint
     else if (sArc.iFirst == 1 && sArc.iSecond == 2)
         Place.operator()<1, 2>();
     else {
-        const auto Coordinate = [&](int iAxis, const SArcPoint& sPoint, double dAxial) {
-            return iAxis == sArc.iFirst ? sPoint.d1 : iAxis == sArc.iSecond ? sPoint.d2 : dAxial;
-        };
-        for (std::size_t i = 0; i < cPlanePoints.size(); ++i) {
-            const double dAxial =
-                IntegerStep(sArc.iAxialFrom, sArc.iAxialTo, static_cast<int>(i), sArc.iChords);
-            const SArcPoint& sPoint = cPlanePoints[i];
-            cVertices[i] = SPoint3{Coordinate(0, sPoint, dAxial), Coordinate(1, sPoint, dAxial),
-                                   Coordinate(2, sPoint, dAxial)} *
-                           kPlotThousandth;
-        }
+        for (std::size_t i = 0; i < cPlanePoints.size(); ++i)
+            cVertices[i] = PlacedVertex(sArc, cPlanePoints[i], static_cast<int>(i));
     }
+}
+
+SPoint3 ChordArcEnd(const SChordArc& sArc) {
+    return PlacedVertex(sArc, ChordArcPoint(sArc, sArc.iChords), sArc.iChords);
+}
+
+std::optional<SBox3> ChordArcBox(const SChordArc& sArc) {
+    // Turning a point drifts it by a few units in the last place of the radius and the centre;
+    // over this many chords that stays a thousand times below the room left.
+    constexpr int kMostChords = 1 << 16;
+    constexpr double kRoom = 1e-9;
+    const int iFirst = sArc.iFirst;
+    const int iSecond = sArc.iSecond;
+    if (sArc.iChords < 1 || sArc.iChords > kMostChords || iFirst > 2 || iSecond > 2 ||
+        iFirst == iSecond || !std::isfinite(sArc.dFrom) || !std::isfinite(sArc.dTo))
+        return std::nullopt;
+    const double dRadius = std::fabs(sArc.dRadius);
+    const double dReach =
+        dRadius + kRoom * (std::fabs(sArc.dCentre1) + std::fabs(sArc.dCentre2) + dRadius + 1);
+    if (!std::isfinite(dReach))
+        return std::nullopt;
+    // In micrometres, where a point is before it is scaled; scaling keeps the order.
+    std::array<double, 3> aLow{};
+    std::array<double, 3> aHigh{};
+    aLow[iFirst] = sArc.dCentre1 - dReach;
+    aHigh[iFirst] = sArc.dCentre1 + dReach;
+    aLow[iSecond] = sArc.dCentre2 - dReach;
+    aHigh[iSecond] = sArc.dCentre2 + dReach;
+    const auto iAxial = static_cast<std::size_t>(3 - iFirst - iSecond);
+    aLow[iAxial] = std::min(sArc.iAxialFrom, sArc.iAxialTo);
+    aHigh[iAxial] = std::max(sArc.iAxialFrom, sArc.iAxialTo);
+    return SBox3{SPoint3{aLow[0], aLow[1], aLow[2]} * kPlotThousandth,
+                 SPoint3{aHigh[0], aHigh[1], aHigh[2]} * kPlotThousandth};
 }

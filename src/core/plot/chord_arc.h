@@ -6,6 +6,7 @@
 #include "plot/geometry.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Plotted points are micrometres times 0.001 in single precision, the values plot files carry.
@@ -46,3 +47,15 @@ int IntegerStep(int iFrom, int iTo, int iIndex, int iCount);
 // times kPlotThousandth. cPlanePoints is room for the points in the plane.
 void ChordArcVertices(const SChordArc& sArc, std::vector<SArcPoint>& cPlanePoints,
                       std::vector<SPoint3>& cVertices);
+// The last of those points, the same to the last bit, without the others.
+SPoint3 ChordArcEnd(const SChordArc& sArc);
+
+// A box of model millimetres.
+struct SBox3 {
+    SPoint3 sLow;
+    SPoint3 sHigh;
+};
+// A box that holds every point of ChordArcVertices however the turning from one to the next
+// rounds, with room to spare; nullopt for an arc it cannot bound so: outside the three planes,
+// not finite, or of so many chords that the turning could drift that far.
+std::optional<SBox3> ChordArcBox(const SChordArc& sArc);

@@ -189,15 +189,23 @@ void TGLPlot::GLDraw(double dX, double dY, double dZ) {
 void TGLPlot::GLDrawArc(const SChordArc& sArc) {
     if (sArc.iChords < 1)
         return;
-    ChordArcVertices(sArc, cArcPlanePoints, cArcPoints);
     StartRecord();
+    const GGLVertex sEnd = ChordArcEnd(sArc);
+    // Each record's start is the one before's end: registering the pen and then the points in
+    // turn is what registering both ends of every record comes to. Most arcs lie well inside
+    // what was drawn before, where their points would widen nothing: only the end, the last
+    // point mapped, is registered then, and the others are not worked out at all.
     cView.RegisterPoint(sPosition);
-    cGLEntities.AppendArc(sPosition, sArc, cArcPoints);
+    if (const std::optional<SBox3> sBox = ChordArcBox(sArc);
+        sBox && cView.ExtentsHold(sBox->sLow, sBox->sHigh)) {
+        cView.RegisterPoint(sEnd);
+    } else {
+        ChordArcVertices(sArc, cArcPlanePoints, cArcPoints);
+        cView.RegisterPoints(cArcPoints);
+    }
+    cGLEntities.AppendArc(sPosition, sArc, sEnd);
     iRecordedEnd = cGLEntities.Size();
-    // Each record's start is the one before's end: registering the points in turn is what
-    // registering both ends of every record comes to.
-    cView.RegisterPoints(cArcPoints);
-    sPosition = cArcPoints.back();
+    sPosition = sEnd;
 }
 
 void TGLPlot::GLDrawRel(double dDx, double dDy, double dDz) {

@@ -403,10 +403,11 @@ void TGLRecordStore::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
 }
 
 void TGLRecordStore::AppendArc(const GGLVertex& sFrom, const SChordArc& sArc,
-                               std::span<const GGLVertex> cPoints) {
+                               const GGLVertex& sEnd) {
     if (OnlyBytesFollow()) {
+        ChordArcVertices(sArc, cArcPlanePoints, cArcPoints);
         GGLVertex sStart = sFrom;
-        for (const GGLVertex& sPoint : cPoints) {
+        for (const GGLVertex& sPoint : cArcPoints) {
             PutLineRecord(ExtendBytes(iLineRecordBytes), sStart, sPoint);
             sStart = sPoint;
         }
@@ -422,10 +423,9 @@ void TGLRecordStore::AppendArc(const GGLVertex& sFrom, const SChordArc& sArc,
                     sizeof sArc);
     }
     bChainOpen = false;
-    bLineEndKnown = !cPoints.empty();
-    if (bLineEndKnown)
-        sLineEnd = cPoints.back();
-    iSize += static_cast<std::int64_t>(cPoints.size()) * iLineRecordBytes;
+    bLineEndKnown = true;
+    sLineEnd = sEnd;
+    iSize += (static_cast<std::int64_t>(sArc.iChords) + 1) * iLineRecordBytes;
     iPos = iSize;
 }
 

@@ -56,9 +56,9 @@ public:
 
     // An "LI" record.
     void AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo);
-    // The "LI" records from sFrom through the arc's points cPoints (ChordArcVertices).
-    void AppendArc(const GGLVertex& sFrom, const SChordArc& sArc,
-                   std::span<const GGLVertex> cPoints);
+    // The "LI" records from sFrom through the points of an arc of at least one chord
+    // (ChordArcVertices), the last of which is sEnd.
+    void AppendArc(const GGLVertex& sFrom, const SChordArc& sArc, const GGLVertex& sEnd);
     // Where a record of iCount bytes other than "LI" goes; the caller writes all of them.
     std::uint8_t* ExtendRecord(std::size_t iCount);
     // Empties the stream; the storage stays for what comes next.

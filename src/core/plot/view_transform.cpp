@@ -292,6 +292,48 @@ void SViewTransform::RegisterPoints(std::span<const SPoint3> cPoints) {
     sLastPagePoint = sLastPage;
 }
 
+bool SViewTransform::ExtentsHold(const SPoint3& sLow, const SPoint3& sHigh) const {
+    // Mapping a point rounds by a few units in the last place of the magnitudes it goes
+    // through; the room is a million times that. Anything not finite fails the comparisons.
+    constexpr double kRoom = 1e-9;
+    const auto Inside = [](double dLow, double dHigh, double dMin, double dMax) {
+        return dMin < dLow && dHigh < dMax;
+    };
+    const auto Positive = [](double dScale) { return dScale > 0 && std::isfinite(dScale); };
+    if (bExtentsEmpty || !Positive(dScaleX) || !Positive(dScaleY) ||
+        !Inside(sLow.x, sHigh.x, sModelExtentsMin.x, sModelExtentsMax.x) ||
+        !Inside(sLow.y, sHigh.y, sModelExtentsMin.y, sModelExtentsMax.y) ||
+        !Inside(sLow.z, sHigh.z, sModelExtentsMin.z, sModelExtentsMax.z))
+        return false;
+    const SPoint3 sCentre = (sLow + sHigh) * 0.5;
+    const SPoint3 sHalf = (sHigh - sLow) * 0.5;
+    // The magnitudes that the mapping of a point of the box goes through, axis by axis.
+    const SPoint3 sMagnitude{std::fabs(sCentre.x) + std::fabs(sRotationCentre.x) + sHalf.x,
+                             std::fabs(sCentre.y) + std::fabs(sRotationCentre.y) + sHalf.y,
+                             std::fabs(sCentre.z) + std::fabs(sRotationCentre.z) + sHalf.z};
+    const SPoint2 sImage = ViewPlanePoint(sCentre);
+    // Each row of the rotation: how far an image strays from the centre's, and the room.
+    const auto Spread = [&](int iRow, const SPoint3& sLengths) {
+        const auto& aRow = sRotation.a[static_cast<std::size_t>(iRow)];
+        return std::fabs(aRow[0]) * sLengths.x + std::fabs(aRow[1]) * sLengths.y +
+               std::fabs(aRow[2]) * sLengths.z;
+    };
+    const double dReachX =
+        Spread(0, sHalf) + kRoom * (Spread(0, sMagnitude) + std::fabs(sViewCentre.x) + 1);
+    const double dReachY =
+        Spread(1, sHalf) + kRoom * (Spread(1, sMagnitude) + std::fabs(sViewCentre.y) + 1);
+    const SPoint2 sViewLow{sImage.x - dReachX, sImage.y - dReachY};
+    const SPoint2 sViewHigh{sImage.x + dReachX, sImage.y + dReachY};
+    // A page point grows with its view-plane point, rounding and all, at positive scales: the
+    // pages of the two corners bound those of the points.
+    const SPoint2 sPageLow = ViewPlaneToPage(sViewLow);
+    const SPoint2 sPageHigh = ViewPlaneToPage(sViewHigh);
+    return Inside(sViewLow.x, sViewHigh.x, sViewPlaneExtents.dXMin, sViewPlaneExtents.dXMax) &&
+           Inside(sViewLow.y, sViewHigh.y, sViewPlaneExtents.dYMin, sViewPlaneExtents.dYMax) &&
+           Inside(sPageLow.x, sPageHigh.x, sPageExtents.dXMin, sPageExtents.dXMax) &&
+           Inside(sPageLow.y, sPageHigh.y, sPageExtents.dYMin, sPageExtents.dYMax);
+}
+
 void SViewTransform::SExtents::Widen(const SPoint3& sModel, const SPoint2& sViewPlanePoint,
                                      const SPoint2& sPagePoint) {
     if (bEmpty) {

@@ -109,6 +109,9 @@ struct SViewTransform {
     void RegisterPoint(const SPoint3& sPoint);
     // RegisterPoint for each point in turn.
     void RegisterPoints(std::span<const SPoint3> cPoints);
+    // Whether the extents hold the images of every point of the model box from sLow to sHigh
+    // with room to spare, however their mapping rounds: registering such points widens nothing.
+    bool ExtentsHold(const SPoint3& sLow, const SPoint3& sHigh) const;
     // The model point at the depth of the rotation centre under a pixel or a page point.
     SPoint3 PixelToModel(int iX, int iY) const;
     SPoint3 PageToModel(const SPoint2& sPage) const;

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -178,6 +182,72 @@ TEST(GLPlotPen, AnArcDrawnInOneGoRecordsWhatSingleDrawsOfItsPointsRecord) {
                "end");
     EXPECT_EQ(cArc.DisplayListCount(), 1);
     EXPECT_EQ(cArc.SourceLineAt(0), 7);
+}
+
+void ExpectSameExtents(const SViewTransform& sActual, const SViewTransform& sExpected, int iArc) {
+    const auto Bits = [](double dValue) { return std::bit_cast<std::uint64_t>(dValue); };
+    const auto ExpectSame = [&](double dActual, double dExpected, const char* sWhat) {
+        EXPECT_EQ(Bits(dActual), Bits(dExpected)) << sWhat << " after arc " << iArc;
+    };
+    for (const auto& [sA, sE] : {std::pair{sActual.sModelExtentsMin, sExpected.sModelExtentsMin},
+                                 std::pair{sActual.sModelExtentsMax, sExpected.sModelExtentsMax},
+                                 std::pair{sActual.sLastModelPoint, sExpected.sLastModelPoint}}) {
+        ExpectSame(sA.x, sE.x, "model x");
+        ExpectSame(sA.y, sE.y, "model y");
+        ExpectSame(sA.z, sE.z, "model z");
+    }
+    for (const auto& [sA, sE] : {std::pair{sActual.sViewPlaneExtents, sExpected.sViewPlaneExtents},
+                                 std::pair{sActual.sPageExtents, sExpected.sPageExtents}}) {
+        ExpectSame(sA.dXMin, sE.dXMin, "x min");
+        ExpectSame(sA.dYMin, sE.dYMin, "y min");
+        ExpectSame(sA.dXMax, sE.dXMax, "x max");
+        ExpectSame(sA.dYMax, sE.dYMax, "y max");
+    }
+    ExpectSame(sActual.sLastViewPlanePoint.x, sExpected.sLastViewPlanePoint.x, "last view x");
+    ExpectSame(sActual.sLastPagePoint.y, sExpected.sLastPagePoint.y, "last page y");
+}
+
+// Arcs that lie inside what was drawn before, arcs that reach out of it and arcs that touch its
+// edge, in all three planes, in plan and in an oblique view: after each the extents and the
+// last points are those that single draws of its points leave, to the last bit.
+TEST(GLPlotPen, ArcsDrawnInOneGoWidenTheExtentsAsSingleDrawsOfTheirPointsDo) {
+    for (const auto& [dAzimuth, dElevation] : {std::pair{0.0, 90.0}, std::pair{-30.0, 30.0}}) {
+        TGLPlot cSingle;
+        TGLPlot cArc;
+        for (TGLPlot* pPlot : {&cSingle, &cArc}) {
+            pPlot->View().SetViewAngles(dAzimuth, dElevation);
+            pPlot->GLMove(0, 0, -10);
+            pPlot->GLDraw(100, 100, 0);
+        }
+        std::mt19937 cRandom(27);
+        const auto Between = [&](int iLow, int iHigh) {
+            return std::uniform_int_distribution<int>(iLow, iHigh)(cRandom);
+        };
+        for (int iArc = 0; iArc < 600; ++iArc) {
+            SChordArc sArc;
+            // Every fifth touches the frame's edge x = 100 (or the like in its plane) exactly.
+            sArc.dRadius = Between(1000, 40000);
+            sArc.dCentre1 = iArc % 5 == 0 ? 100000 - sArc.dRadius : Between(-10000, 110000);
+            sArc.dCentre2 = Between(-10000, 110000);
+            sArc.dFrom = Between(-360, 360);
+            sArc.dTo = sArc.dFrom + Between(-360, 360);
+            sArc.iChords = Between(1, 72);
+            sArc.iAxialFrom = Between(-12000, 2000);
+            sArc.iAxialTo = iArc % 3 == 0 ? sArc.iAxialFrom : Between(-12000, 2000);
+            static constexpr std::array<std::pair<int, int>, 3> cPlanes{{{0, 1}, {2, 0}, {1, 2}}};
+            std::tie(sArc.iFirst, sArc.iSecond) = cPlanes[static_cast<std::size_t>(iArc % 3)];
+            sArc.iAxial = static_cast<std::uint8_t>(3 - sArc.iFirst - sArc.iSecond);
+            std::vector<SArcPoint> cPlanePoints;
+            std::vector<GGLVertex> cPoints;
+            ChordArcVertices(sArc, cPlanePoints, cPoints);
+            for (const GGLVertex& sPoint : cPoints)
+                cSingle.GLDraw(sPoint.x, sPoint.y, sPoint.z);
+            cArc.GLDrawArc(sArc);
+            ExpectSameExtents(cArc.View(), cSingle.View(), iArc);
+            ASSERT_EQ(cArc.CurrentPosition(), cSingle.CurrentPosition());
+        }
+        EXPECT_EQ(cArc.GLEntities().SpelledBytes(), cSingle.GLEntities().SpelledBytes());
+    }
 }
 
 // Polylines of arcs, markers and texts wait for a regeneration to widen the extents.

@@ -28,7 +28,7 @@ struct SStoreAndBytes {
         std::vector<SArcPoint> cPlanePoints;
         std::vector<GGLVertex> cPoints;
         ChordArcVertices(sArc, cPlanePoints, cPoints);
-        cStore.AppendArc(sFrom, sArc, cPoints);
+        cStore.AppendArc(sFrom, sArc, cPoints.back());
         GGLVertex sStart = sFrom;
         for (const GGLVertex& sTo : cPoints) {
             cBytes.Code("LI").Vertex(sStart.x, sStart.y, sStart.z).Vertex(sTo.x, sTo.y, sTo.z);
