@@ -268,6 +268,26 @@ bool TimeOpening(TMainForm& cForm, const QString& sPath, bool bTyping) {
 
 // ---- check ----
 
+// The plot window as the plot's host, noting when a run shows its plot: the run's end, before
+// the window fits and compiles the path.
+class TShowTimingHost : public TPlotHost {
+public:
+    TShowTimingHost(TPlotHost& cWindow, const QElapsedTimer& cClock)
+        : cHost(cWindow), cTimer(cClock) {}
+    void ShowPlot() override {
+        dShownMs = MsSince(cTimer);
+        cHost.ShowPlot();
+    }
+    void ResetContext() override { cHost.ResetContext(); }
+    void SetAutoRedraw(bool bOn) override { cHost.SetAutoRedraw(bOn); }
+    void ClosePlot() override { cHost.ClosePlot(); }
+    double dShownMs = 0;
+
+private:
+    TPlotHost& cHost;
+    const QElapsedTimer& cTimer;
+};
+
 // "Check and Draw" of the editor's program: the run started with the window's button, up to
 // the plot window's first frame after it.
 bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
@@ -279,16 +299,20 @@ bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
     const QMetaObject::Connection cFrames = QObject::connect(
         cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { bFrame = true; });
     QElapsedTimer cTimer;
+    TShowTimingHost cHost(*cForm.GLVyra(), cTimer);
+    cForm.GLVyra()->Plot().SetHost(&cHost);
     cTimer.start();
     StartButton(cCheck)->click();
     const double dRunMs = MsSince(cTimer);
+    cForm.GLVyra()->Plot().SetHost(cForm.GLVyra());
     bFrame = false; // frames of the plot before the run do not count
     const bool bShown = ProcessUntil([&] { return bFrame; });
     QObject::disconnect(cFrames);
     if (!bShown)
         return false;
     std::printf("messages of the check %d\n", cCheck.GetErrorList()->Count());
-    Report(sWhat + ": run finished", dRunMs);
+    Report(sWhat + ": the run, up to its plot shown", cHost.dShownMs);
+    Report(sWhat + ": run finished, the path fitted", dRunMs);
     Report(sWhat + ": plot window shows the path", MsSince(cTimer));
     return true;
 }
