@@ -8,8 +8,9 @@
 //             and the longest gap between turns of the event loop
 //   typing    keystrokes at the editor's start while the program comes in, then at its start,
 //             middle and end, each up to its repaint
-//   check     "Check and Draw" of the editor's program with the plot, up to the plot window's
-//             first frame; then the typing again, with the plot window showing the program, and
+//   check     "Check and Draw" of the editor's program with the plot: the run up to its plot
+//             shown, then up to the path fitted and to the plot window's first frame; then the
+//             typing again, with the plot window showing the program, and
 //             "Check and Draw" again, with the plot window open
 //   file      the check window's check of FILE itself, as of a program too big for the editor,
 //             with the plot, up to the plot window's first frame: the time, the longest gap
