@@ -7,6 +7,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -39,13 +41,24 @@ inline SProgramRun RunProgram(std::vector<std::string> cCommand,
     posix_spawn_file_actions_addchdir_np(&sActions, cDir.c_str());
     SProgramRun sRun;
     pid_t iPid = -1;
-    if (posix_spawn(&iPid, cArgv[0], &sActions, nullptr, cArgv.data(), environ) == 0) {
-        int iStatus = 0;
-        if (waitpid(iPid, &iStatus, 0) == iPid && WIFEXITED(iStatus))
-            sRun.iExit = WEXITSTATUS(iStatus);
-    }
+    const int iSpawned = posix_spawn(&iPid, cArgv[0], &sActions, nullptr, cArgv.data(), environ);
+    int iStatus = 0;
+    pid_t iWaited = -1;
+    if (iSpawned == 0)
+        do
+            iWaited = waitpid(iPid, &iStatus, 0);
+        while (iWaited == -1 && errno == EINTR);
     posix_spawn_file_actions_destroy(&sActions);
     sRun.sOut = ReadBytes(cOut);
     sRun.sErr = ReadBytes(cErr);
+    // Why a run ended without an exit status, so that a failure says more than -1.
+    if (iSpawned != 0)
+        sRun.sErr += "[not started: " + std::string(std::strerror(iSpawned)) + "]";
+    else if (iWaited != iPid)
+        sRun.sErr += "[not waited for: " + std::string(std::strerror(errno)) + "]";
+    else if (WIFEXITED(iStatus))
+        sRun.iExit = WEXITSTATUS(iStatus);
+    else if (WIFSIGNALED(iStatus))
+        sRun.sErr += "[ended by signal " + std::to_string(WTERMSIG(iStatus)) + "]";
     return sRun;
 }
