@@ -116,6 +116,16 @@ private:
     double dLongestMs = 0;
 };
 
+// bFrame is set when the plot window shows a frame of the whole path, not of a regeneration's
+// progress or a part of the drawing.
+QMetaObject::Connection WatchPathFrames(TMainForm& cForm, bool& bFrame) {
+    TPlotViewWidget* pView = cForm.GLVyra()->PlotView();
+    return QObject::connect(pView, &QOpenGLWidget::frameSwapped, [pView, &bFrame] {
+        if (pView->PathShown())
+            bFrame = true;
+    });
+}
+
 QPushButton* StartButton(TNCCheckF1& cCheck) {
     return cCheck.findChild<QPushButton*>(QStringLiteral("btnStart"));
 }
@@ -276,8 +286,7 @@ bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
     if (!QTest::qWaitForWindowExposed(&cCheck))
         return false;
     bool bFrame = false;
-    const QMetaObject::Connection cFrames = QObject::connect(
-        cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { bFrame = true; });
+    const QMetaObject::Connection cFrames = WatchPathFrames(cForm, bFrame);
     QElapsedTimer cTimer;
     cTimer.start();
     StartButton(cCheck)->click();
@@ -305,8 +314,7 @@ bool TimeFileCheck(TMainForm& cForm, const QString& sPath) {
         return false;
     cCheck.findChild<QCheckBox*>(QStringLiteral("chkbxPlot"))->setChecked(true);
     bool bFrame = false;
-    const QMetaObject::Connection cFrames = QObject::connect(
-        cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { bFrame = true; });
+    const QMetaObject::Connection cFrames = WatchPathFrames(cForm, bFrame);
     const THeartbeat cHeartbeat;
     QElapsedTimer cTimer;
     cTimer.start();
@@ -324,6 +332,8 @@ bool TimeFileCheck(TMainForm& cForm, const QString& sPath) {
     Report("file check: run finished", dRunMs);
     Report("file check: longest gap between event loop turns in the run", dRunGapMs);
     Report("file check: plot window shows the path", MsSince(cTimer));
+    Report("file check: longest gap between event loop turns up to then",
+           cHeartbeat.LongestMs());
     std::printf("%-58s %8.1f MB\n", "file check: peak resident memory", sUsage.ru_maxrss / 1024.0);
     return true;
 }
@@ -333,8 +343,7 @@ bool TimeFileCheck(TMainForm& cForm, const QString& sPath) {
 // Runs the event loop until the plot window has shown a frame after fnAction.
 bool ProcessUntilPlotFrame(TMainForm& cForm, const std::function<void()>& fnAction) {
     bool bFrame = false;
-    const QMetaObject::Connection cFrames = QObject::connect(
-        cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { bFrame = true; });
+    const QMetaObject::Connection cFrames = WatchPathFrames(cForm, bFrame);
     fnAction();
     const bool bShown = ProcessUntil([&] { return bFrame; });
     QObject::disconnect(cFrames);
