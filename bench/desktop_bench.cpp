@@ -332,8 +332,7 @@ bool TimeFileCheck(TMainForm& cForm, const QString& sPath) {
     Report("file check: run finished", dRunMs);
     Report("file check: longest gap between event loop turns in the run", dRunGapMs);
     Report("file check: plot window shows the path", MsSince(cTimer));
-    Report("file check: longest gap between event loop turns up to then",
-           cHeartbeat.LongestMs());
+    Report("file check: longest gap between event loop turns up to then", cHeartbeat.LongestMs());
     std::printf("%-58s %8.1f MB\n", "file check: peak resident memory", sUsage.ru_maxrss / 1024.0);
     return true;
 }

@@ -506,7 +506,8 @@ EReplayEnd TGLRecordStore::Replay(std::int64_t iBegin, std::int64_t iEnd, TGLEnt
 }
 
 std::int64_t TGLRecordStore::RecordBoundaryAfter(std::int64_t iFrom, std::int64_t iBytes) const {
-    const std::int64_t iWanted = std::clamp<std::int64_t>(iFrom + std::max<std::int64_t>(iBytes, 1), 0, iSize);
+    const std::int64_t iWanted =
+        std::clamp<std::int64_t>(iFrom + std::max<std::int64_t>(iBytes, 1), 0, iSize);
     if (iWanted >= iSize)
         return iSize;
     const std::size_t iRun = RunAt(iWanted);
@@ -515,8 +516,9 @@ std::int64_t TGLRecordStore::RecordBoundaryAfter(std::int64_t iFrom, std::int64_
         return iWanted;
     if (sRun.iKind != kBytes)
         return RunEnd(iRun);
-    const std::span<const std::uint8_t> cRun = cBytes.Bytes().subspan(
-        static_cast<std::size_t>(sRun.iData), static_cast<std::size_t>(RunEnd(iRun) - sRun.iOffset));
+    const std::span<const std::uint8_t> cRun =
+        cBytes.Bytes().subspan(static_cast<std::size_t>(sRun.iData),
+                               static_cast<std::size_t>(RunEnd(iRun) - sRun.iOffset));
     // Walked from the nearest offset known to be on a record.
     std::int64_t iAt = std::max(iFrom, sRun.iOffset);
     while (iAt < iWanted) {

@@ -208,8 +208,8 @@ TGLRenderer::SDrawPosition TGLRenderer::DrawListsPart(SDrawPosition sFrom, std::
         const SList& cList = cLists[sAt.iList];
         for (; sAt.iStep < cList.cSteps.size(); ++sAt.iStep) {
             const SStep& sStep = cList.cSteps[sAt.iStep];
-            const bool bBefore = sAt.iList < sFrom.iList ||
-                                 (sAt.iList == sFrom.iList && sAt.iStep < sFrom.iStep);
+            const bool bBefore =
+                sAt.iList < sFrom.iList || (sAt.iList == sFrom.iList && sAt.iStep < sFrom.iStep);
             if (bBefore && std::holds_alternative<SDraw>(sStep))
                 continue;
             if (!bBefore && iDrawn >= iVertices)

@@ -2,12 +2,12 @@
 
 #include "plot_layout.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLVersionFunctionsFactory>
-#include <QElapsedTimer>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QSurfaceFormat>
@@ -41,11 +41,10 @@ bool SameRect(const SRect& sA, const SRect& sB) {
 bool SameMapping(const SViewTransform& sA, const SViewTransform& sB) {
     const SPixelRect& sPixA = sA.sPixelRect;
     const SPixelRect& sPixB = sB.sPixelRect;
-    return sPixA.iLeft == sPixB.iLeft && sPixA.iTop == sPixB.iTop &&
-           sPixA.iRight == sPixB.iRight && sPixA.iBottom == sPixB.iBottom &&
-           SameRect(sA.sPageWindow, sB.sPageWindow) && SameRect(sA.sViewWindow, sB.sViewWindow) &&
-           sA.dAzimuth == sB.dAzimuth && sA.dElevation == sB.dElevation &&
-           sA.dScaleX == sB.dScaleX && sA.dScaleY == sB.dScaleY &&
+    return sPixA.iLeft == sPixB.iLeft && sPixA.iTop == sPixB.iTop && sPixA.iRight == sPixB.iRight &&
+           sPixA.iBottom == sPixB.iBottom && SameRect(sA.sPageWindow, sB.sPageWindow) &&
+           SameRect(sA.sViewWindow, sB.sViewWindow) && sA.dAzimuth == sB.dAzimuth &&
+           sA.dElevation == sB.dElevation && sA.dScaleX == sB.dScaleX && sA.dScaleY == sB.dScaleY &&
            sA.sViewCentre.x == sB.sViewCentre.x && sA.sViewCentre.y == sB.sViewCentre.y &&
            sA.sRotationCentre.x == sB.sRotationCentre.x &&
            sA.sRotationCentre.y == sB.sRotationCentre.y &&
@@ -89,8 +88,7 @@ private:
 
 TPlotViewWidget::TPlotViewWidget(TGLPlot& cPlotToShow, QWidget* pParent)
     : QOpenGLWidget(pParent), cPlot(cPlotToShow), iListsPartVertices(kListsPartVertices),
-      iRegenerationPartBytes(kRegenerationPartBytes),
-      iRegenerationTurnMs(kRegenerationTurnMs) {
+      iRegenerationPartBytes(kRegenerationPartBytes), iRegenerationTurnMs(kRegenerationTurnMs) {
     setObjectName(QStringLiteral("PlotView"));
     cRegenerationTurn.setSingleShot(true);
     cRegenerationTurn.setInterval(0);
@@ -219,6 +217,12 @@ void TPlotViewWidget::DiscardDisplayLists() {
     }
     cTexts.clear();
     ForgetHighlightRanges();
+}
+
+bool TPlotViewWidget::PathShown() const {
+    return !Regenerating() && ListsPictureWhole() &&
+           !ListsPictureOutdated(
+               MakePlotFrame(cPlot.View(), cPlot.DepthFactor(), FramebufferSize().height()));
 }
 
 int TPlotViewWidget::CompiledListCount() const {

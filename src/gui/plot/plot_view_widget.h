@@ -58,8 +58,8 @@ public:
     void SetRegenerationPace(std::int64_t iPartBytes, int iTurnMs);
     // A paint draws some iVertices of the lists' picture; the rest on the next paints.
     void SetDrawingPart(std::size_t iVertices) { iListsPartVertices = iVertices; }
-    // The lists' picture is drawn whole: the path is shown.
-    bool PathShown() const { return !Regenerating() && ListsPictureWhole(); }
+    // The picture of the lists as they are, in the present view, is drawn whole.
+    bool PathShown() const;
     // The compiled lists and read texts go, as with a new rendering context, and so do the
     // highlight's records, which belonged to the plot that went.
     void DiscardDisplayLists();
@@ -131,7 +131,7 @@ private:
     // The lists drawn in sListsFrame, of the size of the widget's framebuffer when drawn.
     std::unique_ptr<QOpenGLFramebufferObject> pListsPicture;
     SPlotFrame sListsFrame;
-    bool bListsChanged = true; // since the picture was drawn
+    bool bListsChanged = true;              // since the picture was drawn
     TGLRenderer::SDrawPosition sListsDrawn; // up to here
     bool bListsPictureInParts = false;      // and the rest is still to be drawn
     std::size_t iListsPartVertices;
