@@ -8,13 +8,15 @@
 //             and the longest gap between turns of the event loop
 //   typing    keystrokes at the editor's start while the program comes in, then at its start,
 //             middle and end, each up to its repaint
-//   check     "Check and Draw" of the editor's program with the plot, up to the plot window's
-//             first frame; then the typing again, with the plot window showing the program, and
-//             "Check and Draw" again, with the plot window open
+//   check     "Check and Draw" of the editor's program with the plot, up to the end of the
+//             fit's regeneration and up to the plot window's frame of the whole path; then the
+//             typing again, with the plot window showing the program, and "Check and Draw"
+//             again, with the plot window open
 //   file      the check window's check of FILE itself, as of a program too big for the editor,
-//             with the plot, up to the plot window's first frame: the time, the longest gap
-//             between turns of the event loop and the peak resident memory (FILE is not opened
-//             in the editor when this is the only part named)
+//             with the plot, up to the plot window's frame of the whole path: the time, the
+//             longest gap between turns of the event loop in the run and up to that frame, and
+//             the peak resident memory (FILE is not opened in the editor when this is the only
+//             part named)
 //   step      after "Check and Draw" (run first when "check" is not named): stepping to lines
 //             spread over the program, up to the state shown and up to the plot's frame; then
 //             playing at 1,000 lines a second from the start and from near the end, with the
@@ -292,12 +294,17 @@ bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
     StartButton(cCheck)->click();
     const double dRunMs = MsSince(cTimer);
     bFrame = false; // frames of the plot before the run do not count
-    const bool bShown = ProcessUntil([&] { return bFrame; });
+    // The fit's regeneration starts at the run's end and goes on between turns of the loop.
+    const bool bCompiled =
+        ProcessUntil([&] { return !cForm.GLVyra()->PlotView()->Regenerating(); });
+    const double dCompiledMs = MsSince(cTimer);
+    const bool bShown = bCompiled && ProcessUntil([&] { return bFrame; });
     QObject::disconnect(cFrames);
     if (!bShown)
         return false;
     std::printf("messages of the check %d\n", cCheck.GetErrorList()->Count());
     Report(sWhat + ": run finished", dRunMs);
+    Report(sWhat + ": run and the fit's regeneration finished", dCompiledMs);
     Report(sWhat + ": plot window shows the path", MsSince(cTimer));
     return true;
 }
