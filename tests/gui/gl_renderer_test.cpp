@@ -236,7 +236,10 @@ TEST_F(GLRendererTest, BuffersDrawWhatImmediateModeDrawsWhereverChunksEnd) {
             "appended lists");
 
         Surface().makeCurrent();
-        cRenderer.CompileRegeneration(Plot());
+        cRenderer.DeleteLists();
+        cRenderer.BeginList();
+        Plot().GLRegen(cRenderer);
+        cRenderer.EndList();
         Surface().doneCurrent();
         ASSERT_EQ(cRenderer.CompiledListCount(), 1);
         ExpectSamePictures(

@@ -156,14 +156,6 @@ void TGLRenderer::CompileNewLists(TGLPlot& cPlot) {
     }
 }
 
-EReplayEnd TGLRenderer::CompileRegeneration(TGLPlot& cPlot) {
-    DeleteLists();
-    BeginList();
-    const EReplayEnd eEnd = cPlot.GLRegen(*this);
-    EndList();
-    return eEnd;
-}
-
 void TGLRenderer::BeginList() {
     cLists.emplace_back();
     // Address space only: pages are taken as the vertices come.

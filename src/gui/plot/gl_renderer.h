@@ -69,8 +69,6 @@ public:
 
     // Compiles, in order, the plot's lists that have no compiled twin yet.
     void CompileNewLists(TGLPlot& cPlot);
-    // Regenerates the whole entity list into list 1, in place of every list compiled so far.
-    EReplayEnd CompileRegeneration(TGLPlot& cPlot);
     // The sink's calls between these two make one more list.
     void BeginList();
     void EndList();
