@@ -341,12 +341,14 @@ int main(int argc, char** argv) {
     TGLPlot& cPlot = cWindow.Plot();
     TPlotViewWidget& cView = *cWindow.PlotView();
     cPlot.GLAxes(false, true);
-    // A big picture is drawn in parts, a part a paint.
+    // A big picture is drawn in parts between turns of the event loop after the first paint.
     const auto GrabPlot = [&] {
         QImage cImage = cView.grabFramebuffer();
+        if (cView.PathShown())
+            return cImage;
         while (!cView.PathShown())
-            cImage = cView.grabFramebuffer();
-        return cImage;
+            QCoreApplication::processEvents();
+        return cView.grabFramebuffer();
     };
     std::vector<double> cEmpty;
     for (int i = 0; i < kRounds; ++i)

@@ -28,9 +28,12 @@ constexpr double kHighlightPixels = 3;
 constexpr std::int64_t kRegenerationPartBytes = std::int64_t{1} << 20;
 constexpr int kRegenerationTurnMs = 50;
 constexpr int kRegenerationProgressMs = 200;
-// A paint of the lists' picture draws some 2 million vertices, a fifth of a second on Mesa's
-// software renderer.
-constexpr std::size_t kListsPartVertices = std::size_t{1} << 21;
+// The lists' picture is drawn in parts of some million vertices, a tenth of a second on Mesa's
+// software renderer, for 100 ms a turn of the event loop; the picture so far is shown every
+// 500 ms, since showing it costs as much as a part there.
+constexpr std::size_t kListsPartVertices = std::size_t{1} << 20;
+constexpr int kDrawingTurnMs = 100;
+constexpr int kDrawingShownMs = 500;
 
 bool SameRect(const SRect& sA, const SRect& sB) {
     return sA.dXMin == sB.dXMin && sA.dYMin == sB.dYMin && sA.dXMax == sB.dXMax &&
@@ -93,6 +96,9 @@ TPlotViewWidget::TPlotViewWidget(TGLPlot& cPlotToShow, QWidget* pParent)
     cRegenerationTurn.setSingleShot(true);
     cRegenerationTurn.setInterval(0);
     connect(&cRegenerationTurn, &QTimer::timeout, this, &TPlotViewWidget::RegenerateParts);
+    cDrawingTurn.setSingleShot(true);
+    cDrawingTurn.setInterval(0);
+    connect(&cDrawingTurn, &QTimer::timeout, this, &TPlotViewWidget::DrawListsPictureTurn);
     setFormat(PlotSurfaceFormat());
     // Without Auto Redraw a paint keeps the last picture, so the framebuffer must keep it too.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
@@ -201,6 +207,7 @@ void TPlotViewWidget::RegenerateParts() {
 void TPlotViewWidget::EndRegeneration() {
     // The lists the picture was being drawn from go too.
     bListsPictureInParts = false;
+    cDrawingTurn.stop();
     cRegenerationTurn.stop();
     cRegenerationProgress.invalidate();
     sRegeneration = {};
@@ -387,8 +394,9 @@ void TPlotViewWidget::paintGL() {
     const bool bDraw = bAutoRedraw || bFirstPaintPending || bRedrawRequested;
     bFirstPaintPending = false;
     bRedrawRequested = false;
-    if (bDraw || !ListsPictureWhole()) {
-        // A picture drawn in parts goes on in its own frame unless a paint that draws came.
+    if (bDraw || !ListsPictureWhole() || bListsPictureNew) {
+        // A picture drawn in parts goes on, and is shown, in its own frame unless a paint that
+        // draws came.
         GLRedraw(!bDraw);
     } else if (bFramebufferFresh) {
         ResetPlotState(*pGL);
@@ -409,23 +417,22 @@ void TPlotViewWidget::GLRedraw(bool bGoingOn) {
     const SPlotFrame sFrame =
         bGoingOn ? sListsFrame
                  : MakePlotFrame(cPlot.View(), cPlot.DepthFactor(), FramebufferSize().height());
-    const bool bNewPicture = ListsPictureOutdated(sFrame);
-    if (bNewPicture)
+    if (ListsPictureOutdated(sFrame))
         StartListsPicture(sFrame);
-    const bool bListsRedrawn = bNewPicture || !ListsPictureWhole();
-    if (!ListsPictureWhole()) {
+    if (!ListsPictureWhole())
         DrawListsPicturePart();
-    } else {
-        SetUpPlotFrame(*pGL, sFrame);
-        pRenderer->SetStateAfterLists();
-    }
-    CopyListsPicture();
     if (!ListsPictureWhole()) {
-        // The part drawn so far; the next part at the next paint, after a turn of the loop.
+        // The part drawn so far; the rest between turns of the loop.
+        CopyListsPicture();
         PaintOverlay();
-        update();
+        cDrawingShown.start();
+        cDrawingTurn.start();
         return;
     }
+    SetUpPlotFrame(*pGL, sFrame);
+    pRenderer->SetStateAfterLists();
+    CopyListsPicture();
+    const bool bListsRedrawn = std::exchange(bListsPictureNew, false);
     cStepPainter.PaintPath(*context(), *pGL, cPlot, sFrame, sStepPicture, *pListsPicture,
                            bListsRedrawn, defaultFramebufferObject());
     PaintHighlight();
@@ -453,6 +460,25 @@ void TPlotViewWidget::StartListsPicture(const SPlotFrame& sFrame) {
     bListsChanged = false;
     sListsDrawn = {};
     bListsPictureInParts = true;
+    bListsPictureNew = true;
+}
+
+void TPlotViewWidget::DrawListsPictureTurn() {
+    if (ListsPictureWhole() || !pRenderer || !isValid())
+        return;
+    QElapsedTimer cTurn;
+    cTurn.start();
+    makeCurrent();
+    do {
+        DrawListsPicturePart();
+        // The part is drawn while the next one is bound for the renderer's threads.
+        pGL->glFlush();
+    } while (!ListsPictureWhole() && cTurn.elapsed() < kDrawingTurnMs);
+    doneCurrent();
+    if (ListsPictureWhole() || cDrawingShown.elapsed() >= kDrawingShownMs)
+        update();
+    if (!ListsPictureWhole())
+        cDrawingTurn.start();
 }
 
 void TPlotViewWidget::DrawListsPicturePart() {

@@ -110,10 +110,12 @@ private:
     void PaintRegenerationProgress();
     // The kept picture of the lists no longer shows what sFrame would draw now.
     bool ListsPictureOutdated(const SPlotFrame& sFrame) const;
-    // A picture of the lists is drawn in parts of some iListsPartVertices vertices, a part a
-    // paint, so that a big plot does not hold the event loop for the whole drawing.
+    // A picture of the lists is drawn in parts of some iListsPartVertices vertices, the first
+    // in the paint and the rest between turns of the event loop, so that a big plot does not
+    // hold the loop for the whole drawing.
     void StartListsPicture(const SPlotFrame& sFrame);
     void DrawListsPicturePart();
+    void DrawListsPictureTurn();
     bool ListsPictureWhole() const { return !bListsPictureInParts; }
     // Into the widget's framebuffer, in place of whatever it held.
     void CopyListsPicture();
@@ -134,6 +136,9 @@ private:
     bool bListsChanged = true;              // since the picture was drawn
     TGLRenderer::SDrawPosition sListsDrawn; // up to here
     bool bListsPictureInParts = false;      // and the rest is still to be drawn
+    bool bListsPictureNew = false;          // since it was last shown whole
+    QTimer cDrawingTurn;
+    QElapsedTimer cDrawingShown; // since the picture so far was last shown
     std::size_t iListsPartVertices;
     std::vector<STextEntity> cTexts;
 
