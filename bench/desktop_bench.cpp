@@ -9,13 +9,14 @@
 //   typing    keystrokes at the editor's start while the program comes in, then at its start,
 //             middle and end, each up to its repaint
 //   check     "Check and Draw" of the editor's program with the plot: the run up to its plot
-//             shown, then up to the path fitted and to the plot window's first frame; then the
-//             typing again, with the plot window showing the program, and
-//             "Check and Draw" again, with the plot window open
+//             shown, up to the run's end, up to the end of the fit's regeneration and up to the
+//             plot window's frame of the whole path; then the typing again, with the plot window
+//             showing the program, and "Check and Draw" again, with the plot window open
 //   file      the check window's check of FILE itself, as of a program too big for the editor,
-//             with the plot, up to the plot window's first frame: the time, the longest gap
-//             between turns of the event loop and the peak resident memory (FILE is not opened
-//             in the editor when this is the only part named)
+//             with the plot, up to the plot window's frame of the whole path: the time, the
+//             longest gap between turns of the event loop in the run and up to that frame, and
+//             the peak resident memory (FILE is not opened in the editor when this is the only
+//             part named)
 //   step      after "Check and Draw" (run first when "check" is not named): stepping to lines
 //             spread over the program, up to the state shown and up to the plot's frame; then
 //             playing at 1,000 lines a second from the start and from near the end, with the
@@ -116,6 +117,16 @@ private:
     QElapsedTimer cSinceBeat;
     double dLongestMs = 0;
 };
+
+// bFrame is set when the plot window shows a frame of the whole path, not of a regeneration's
+// progress or a part of the drawing.
+QMetaObject::Connection WatchPathFrames(TMainForm& cForm, bool& bFrame) {
+    TPlotViewWidget* pView = cForm.GLVyra()->PlotView();
+    return QObject::connect(pView, &QOpenGLWidget::frameSwapped, [pView, &bFrame] {
+        if (pView->PathShown())
+            bFrame = true;
+    });
+}
 
 QPushButton* StartButton(TNCCheckF1& cCheck) {
     return cCheck.findChild<QPushButton*>(QStringLiteral("btnStart"));
@@ -297,8 +308,7 @@ bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
     if (!QTest::qWaitForWindowExposed(&cCheck))
         return false;
     bool bFrame = false;
-    const QMetaObject::Connection cFrames = QObject::connect(
-        cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { bFrame = true; });
+    const QMetaObject::Connection cFrames = WatchPathFrames(cForm, bFrame);
     QElapsedTimer cTimer;
     TShowTimingHost cHost(*cForm.GLVyra(), cTimer);
     cForm.GLVyra()->Plot().SetHost(&cHost);
@@ -307,13 +317,18 @@ bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
     const double dRunMs = MsSince(cTimer);
     cForm.GLVyra()->Plot().SetHost(cForm.GLVyra());
     bFrame = false; // frames of the plot before the run do not count
-    const bool bShown = ProcessUntil([&] { return bFrame; });
+    // The fit's regeneration starts at the run's end and goes on between turns of the loop.
+    const bool bCompiled =
+        ProcessUntil([&] { return !cForm.GLVyra()->PlotView()->Regenerating(); });
+    const double dCompiledMs = MsSince(cTimer);
+    const bool bShown = bCompiled && ProcessUntil([&] { return bFrame; });
     QObject::disconnect(cFrames);
     if (!bShown)
         return false;
     std::printf("messages of the check %d\n", cCheck.GetErrorList()->Count());
     Report(sWhat + ": the run, up to its plot shown", cHost.dShownMs);
-    Report(sWhat + ": run finished, the path fitted", dRunMs);
+    Report(sWhat + ": run finished", dRunMs);
+    Report(sWhat + ": run and the fit's regeneration finished", dCompiledMs);
     Report(sWhat + ": plot window shows the path", MsSince(cTimer));
     return true;
 }
@@ -330,8 +345,7 @@ bool TimeFileCheck(TMainForm& cForm, const QString& sPath) {
         return false;
     cCheck.findChild<QCheckBox*>(QStringLiteral("chkbxPlot"))->setChecked(true);
     bool bFrame = false;
-    const QMetaObject::Connection cFrames = QObject::connect(
-        cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { bFrame = true; });
+    const QMetaObject::Connection cFrames = WatchPathFrames(cForm, bFrame);
     const THeartbeat cHeartbeat;
     QElapsedTimer cTimer;
     cTimer.start();
@@ -349,6 +363,7 @@ bool TimeFileCheck(TMainForm& cForm, const QString& sPath) {
     Report("file check: run finished", dRunMs);
     Report("file check: longest gap between event loop turns in the run", dRunGapMs);
     Report("file check: plot window shows the path", MsSince(cTimer));
+    Report("file check: longest gap between event loop turns up to then", cHeartbeat.LongestMs());
     std::printf("%-58s %8.1f MB\n", "file check: peak resident memory", sUsage.ru_maxrss / 1024.0);
     return true;
 }
@@ -358,8 +373,7 @@ bool TimeFileCheck(TMainForm& cForm, const QString& sPath) {
 // Runs the event loop until the plot window has shown a frame after fnAction.
 bool ProcessUntilPlotFrame(TMainForm& cForm, const std::function<void()>& fnAction) {
     bool bFrame = false;
-    const QMetaObject::Connection cFrames = QObject::connect(
-        cForm.GLVyra()->PlotView(), &QOpenGLWidget::frameSwapped, [&] { bFrame = true; });
+    const QMetaObject::Connection cFrames = WatchPathFrames(cForm, bFrame);
     fnAction();
     const bool bShown = ProcessUntil([&] { return bFrame; });
     QObject::disconnect(cFrames);

@@ -341,7 +341,15 @@ int main(int argc, char** argv) {
     TGLPlot& cPlot = cWindow.Plot();
     TPlotViewWidget& cView = *cWindow.PlotView();
     cPlot.GLAxes(false, true);
-    const auto GrabPlot = [&] { return cView.grabFramebuffer(); };
+    // A big picture is drawn in parts between turns of the event loop after the first paint.
+    const auto GrabPlot = [&] {
+        QImage cImage = cView.grabFramebuffer();
+        if (cView.PathShown())
+            return cImage;
+        while (!cView.PathShown())
+            QCoreApplication::processEvents();
+        return cView.grabFramebuffer();
+    };
     std::vector<double> cEmpty;
     for (int i = 0; i < kRounds; ++i)
         cEmpty.push_back(TimeGrab(GrabPlot));
@@ -364,6 +372,8 @@ int main(int argc, char** argv) {
     const double dListBytes = static_cast<double>(cView.CompiledListBytes());
     cTimer.restart();
     cWindow.Regen();
+    while (cView.Regenerating())
+        QCoreApplication::processEvents();
     const double dRegenMs = Milliseconds(cTimer);
     TimeGrab(GrabPlot);
     const double dRegeneratedMiB = ResidentMiB();

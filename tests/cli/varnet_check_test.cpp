@@ -60,7 +60,9 @@ class TVarnetCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string sName = std::string("cli_") + pInfo->test_suite_name() + "_" + pInfo->name();
+        // The process id too: two builds' tests may run at the same time.
+        std::string sName = std::string("cli_") + pInfo->test_suite_name() + "_" + pInfo->name() +
+                            "_" + std::to_string(::getpid());
         std::replace(sName.begin(), sName.end(), '/', '_');
         cRoot = fs::path(::testing::TempDir()) / sName;
         cDir = cRoot / "work";

@@ -236,7 +236,10 @@ TEST_F(GLRendererTest, BuffersDrawWhatImmediateModeDrawsWhereverChunksEnd) {
             "appended lists");
 
         Surface().makeCurrent();
-        cRenderer.CompileRegeneration(Plot());
+        cRenderer.DeleteLists();
+        cRenderer.BeginList();
+        Plot().GLRegen(cRenderer);
+        cRenderer.EndList();
         Surface().doneCurrent();
         ASSERT_EQ(cRenderer.CompiledListCount(), 1);
         ExpectSamePictures(
@@ -290,4 +293,77 @@ TEST_F(GLRendererTest, ListsHoldFewBytesPerSegment) {
         Surface().grabFramebuffer();
         EXPECT_LE(double(Surface().CompiledListBytes()) / kSegments, sCase.dMaxBytes);
     }
+}
+
+// A big plot is regenerated in parts between turns of the event loop and its picture drawn a
+// part a paint: the window ends on the picture of doing both in one go, a view change on the way
+// starts them again under the new view, and a new plot on the way ends them.
+TEST_F(GLRendererTest, RegenerationAndDrawingInPartsEndOnThePictureOfOneGo) {
+    DrawEveryKindOfRecord();
+    Plot().GLMove(0, 0, 0);
+    for (int i = 0; i < 3000; ++i) {
+        Plot().GLColour(i / 10 % 2 + 1);
+        Plot().GLDraw(i % 97 * 0.9, i / 97 * 1.3, i % 5);
+    }
+    const auto Grab = [&] { return Surface().grabFramebuffer(); };
+    // The regeneration's pixel lengths are those of the view it starts under.
+    const SViewTransform sStart = Plot().View();
+    const auto StartView = [&](double dAzimuth) {
+        Plot().View().SetState(sStart);
+        Plot().View().SetViewAngles(dAzimuth, 60);
+    };
+    const auto FitInOneGo = [&](double dAzimuth) {
+        StartView(dAzimuth);
+        cWindow.FitAll();
+        EXPECT_FALSE(Surface().Regenerating());
+        return Grab();
+    };
+    const QImage cFitted = FitInOneGo(0);
+    const QImage cTurnedFitted = FitInOneGo(-40);
+    // Small parts: some 20 records, 50 vertices.
+    Surface().SetRegenerationPace(1000, 0);
+    Surface().SetDrawingPart(50);
+    const auto TurnsUntilShown = [&] {
+        int iTurns = 0;
+        for (; !Surface().PathShown() && iTurns < 100000; ++iTurns)
+            QCoreApplication::processEvents();
+        return iTurns;
+    };
+    const auto StartFit = [&] {
+        StartView(0);
+        cWindow.FitAll();
+        EXPECT_TRUE(Surface().Regenerating());
+    };
+
+    StartFit();
+    EXPECT_GT(TurnsUntilShown(), 20);
+    EXPECT_TRUE(Grab() == cFitted);
+
+    // The view turned while the regeneration runs, and again while the picture is drawn.
+    StartFit();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(Surface().Regenerating());
+    StartView(-40);
+    for (int i = 0; i < 100000 && Surface().Regenerating(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(Grab() == cTurnedFitted); // a part of the picture only
+    ASSERT_FALSE(Surface().PathShown());
+    const SViewTransform sFitted = Plot().View();
+    Plot().View().ZoomBy(2);
+    Surface().Redraw();
+    QCoreApplication::processEvents();
+    Plot().View().SetState(sFitted);
+    Surface().Redraw();
+    TurnsUntilShown();
+    EXPECT_TRUE(Grab() == cTurnedFitted);
+
+    // A new plot on the way: no fit of the plot that went.
+    StartFit();
+    const SViewTransform sBefore = Plot().View();
+    Plot().GLClear();
+    EXPECT_FALSE(Surface().Regenerating());
+    TurnsUntilShown();
+    EXPECT_EQ(Plot().View().sViewWindow.dXMin, sBefore.sViewWindow.dXMin);
+    EXPECT_EQ(Plot().View().sViewWindow.dXMax, sBefore.sViewWindow.dXMax);
 }

@@ -327,13 +327,25 @@ void TGLPlot::SetAutoRedraw(bool bOn) {
 // ---- Replay ----
 
 EReplayEnd TGLPlot::GLRegen(TGLEntitySink& cSink) {
+    return RegenPart(0, BeginRegen(), cSink);
+}
+
+std::int64_t TGLPlot::BeginRegen() {
     CloseDisplayList();
     // Extents gathered under an earlier view (before a pan, a zoom about the pointer or a turn)
     // no longer describe the picture: "All" would fit where the drawing was, not where it is.
     cView.ResetExtents();
     cListStarts.assign(1, 0);
     bFirstListRegenerated = true;
-    return AfterReplay(ReplayRecords(0, cGLEntities.Size(), cSink, cView, sRegenReplay));
+    return cGLEntities.Size();
+}
+
+EReplayEnd TGLPlot::RegenPart(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink) {
+    // The defaults come once, before the first part.
+    static constexpr SReplayOptions sGoingOn{false, sRegenReplay.bRegisterExtents,
+                                             sRegenReplay.iMinStippleFactor};
+    return AfterReplay(
+        ReplayRecords(iBegin, iEnd, cSink, cView, iBegin == 0 ? sRegenReplay : sGoingOn));
 }
 
 EReplayEnd TGLPlot::ReplayNonGLEntities(TNonGLEntitySink& cSink) {

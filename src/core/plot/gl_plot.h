@@ -112,6 +112,16 @@ public:
     // cSink from the regeneration defaults; the extents start empty and every vertex widens
     // them, so they are those of the drawing under the present view.
     EReplayEnd GLRegen(TGLEntitySink& cSink);
+    // GLRegen in parts, so that a big list can be regenerated between turns of an event loop:
+    // BeginRegen does what GLRegen does before its replay and answers where list 1 ends;
+    // RegenPart replays records [iBegin, iEnd) into cSink, the parts in turn from 0 to there.
+    // The parts make the same calls as GLRegen, under the same view.
+    std::int64_t BeginRegen();
+    EReplayEnd RegenPart(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink);
+    // Where a part from iBegin of about iBytes of records ends.
+    std::int64_t RegenPartEnd(std::int64_t iBegin, std::int64_t iBytes) const {
+        return cGLEntities.RecordBoundaryAfter(iBegin, iBytes);
+    }
     // The "TW" texts, for the overlay.
     EReplayEnd ReplayNonGLEntities(TNonGLEntitySink& cSink);
 

@@ -505,6 +505,33 @@ EReplayEnd TGLRecordStore::Replay(std::int64_t iBegin, std::int64_t iEnd, TGLEnt
     return EReplayEnd::EndOfList;
 }
 
+std::int64_t TGLRecordStore::RecordBoundaryAfter(std::int64_t iFrom, std::int64_t iBytes) const {
+    const std::int64_t iWanted =
+        std::clamp<std::int64_t>(iFrom + std::max<std::int64_t>(iBytes, 1), 0, iSize);
+    if (iWanted >= iSize)
+        return iSize;
+    const std::size_t iRun = RunAt(iWanted);
+    const SRun& sRun = cRuns[iRun];
+    if (iWanted == sRun.iOffset)
+        return iWanted;
+    if (sRun.iKind != kBytes)
+        return RunEnd(iRun);
+    const std::span<const std::uint8_t> cRun =
+        cBytes.Bytes().subspan(static_cast<std::size_t>(sRun.iData),
+                               static_cast<std::size_t>(RunEnd(iRun) - sRun.iOffset));
+    // Walked from the nearest offset known to be on a record.
+    std::int64_t iAt = std::max(iFrom, sRun.iOffset);
+    while (iAt < iWanted) {
+        const std::int64_t iRecord =
+            RecordSize(cRun.subspan(static_cast<std::size_t>(iAt - sRun.iOffset)));
+        // An unknown code or a damaged record: the replay stops there anyway.
+        if (iRecord <= 0)
+            return RunEnd(iRun);
+        iAt += iRecord;
+    }
+    return iAt;
+}
+
 // ---- Runs ----
 
 std::int64_t TGLRecordStore::RunEnd(std::size_t iRun) const {

@@ -74,6 +74,10 @@ public:
     // replays their bytes.
     EReplayEnd Replay(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
                       SViewTransform& cView, const SReplayOptions& sOptions) const;
+    // The first offset on a record at least iBytes after iFrom (on a record), or the end: where
+    // a part of a replay in parts may end. A chain or an arc is not cut, since replaying from
+    // inside one works out every point before.
+    std::int64_t RecordBoundaryAfter(std::int64_t iFrom, std::int64_t iBytes) const;
 
 private:
     // A stretch of the stream from iOffset to the next run's offset: record bytes kept at

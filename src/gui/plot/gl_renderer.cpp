@@ -156,14 +156,6 @@ void TGLRenderer::CompileNewLists(TGLPlot& cPlot) {
     }
 }
 
-EReplayEnd TGLRenderer::CompileRegeneration(TGLPlot& cPlot) {
-    DeleteLists();
-    BeginList();
-    const EReplayEnd eEnd = cPlot.GLRegen(*this);
-    EndList();
-    return eEnd;
-}
-
 void TGLRenderer::BeginList() {
     cLists.emplace_back();
     // Address space only: pages are taken as the vertices come.
@@ -194,6 +186,47 @@ void TGLRenderer::DrawListsFrom(int iFirst) {
     pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
     pGL->glDisableClientState(GL_COLOR_ARRAY);
     pGL->glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+TGLRenderer::SDrawPosition TGLRenderer::DrawListsPart(SDrawPosition sFrom, std::size_t iVertices) {
+    if (cLists.empty())
+        return ListsEnd();
+    pGL->glEnableClientState(GL_VERTEX_ARRAY);
+    pGL->glEnableClientState(GL_COLOR_ARRAY);
+    std::size_t iBoundChunk = cChunkBuffers.size();
+    std::size_t iDrawn = 0;
+    SDrawPosition sAt;
+    for (; sAt.iList < cLists.size(); ++sAt.iList, sAt.iStep = 0) {
+        const SList& cList = cLists[sAt.iList];
+        for (; sAt.iStep < cList.cSteps.size(); ++sAt.iStep) {
+            const SStep& sStep = cList.cSteps[sAt.iStep];
+            const bool bBefore =
+                sAt.iList < sFrom.iList || (sAt.iList == sFrom.iList && sAt.iStep < sFrom.iStep);
+            if (bBefore && std::holds_alternative<SDraw>(sStep))
+                continue;
+            if (!bBefore && iDrawn >= iVertices)
+                break;
+            Play(cList, sStep, iBoundChunk);
+            if (!bBefore)
+                iDrawn += StepVertices(cList, sStep);
+        }
+        if (sAt.iStep < cList.cSteps.size())
+            break;
+    }
+    pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pGL->glDisableClientState(GL_COLOR_ARRAY);
+    pGL->glDisableClientState(GL_VERTEX_ARRAY);
+    return sAt.iList < cLists.size() ? sAt : ListsEnd();
+}
+
+std::size_t TGLRenderer::StepVertices(const SList& cList, const SStep& sStep) {
+    const auto* pDraw = std::get_if<SDraw>(&sStep);
+    if (!pDraw)
+        return 0;
+    std::size_t iVertices = 0;
+    for (std::size_t i = pDraw->iFirstRange; i < pDraw->iEndRange; ++i)
+        iVertices += static_cast<std::size_t>(cList.cCounts[i]);
+    return iVertices;
 }
 
 void TGLRenderer::SetStateAfterLists() {

@@ -69,13 +69,21 @@ public:
 
     // Compiles, in order, the plot's lists that have no compiled twin yet.
     void CompileNewLists(TGLPlot& cPlot);
-    // Regenerates the whole entity list into list 1, in place of every list compiled so far.
-    EReplayEnd CompileRegeneration(TGLPlot& cPlot);
     // The sink's calls between these two make one more list.
     void BeginList();
     void EndList();
     // The lists in order, each from the state the one before left.
     void DrawLists() { DrawListsFrom(0); }
+    // A step of the lists: where a drawing of them in parts goes on.
+    struct SDrawPosition {
+        std::size_t iList = 0;
+        std::size_t iStep = 0;
+        bool operator==(const SDrawPosition&) const = default;
+    };
+    SDrawPosition ListsEnd() const { return {cLists.size(), 0}; }
+    // The lists' steps from sFrom on, from the state the steps before it leave, until some
+    // iVertices vertices are drawn; answers where the next part goes on (ListsEnd when done).
+    SDrawPosition DrawListsPart(SDrawPosition sFrom, std::size_t iVertices);
     // The lists from iFirst on, from the state the lists before it leave: what was added
     // since a picture of the lists before it was drawn.
     void DrawListsFrom(int iFirst);
@@ -180,6 +188,8 @@ private:
     // ---- Drawing ----
 
     void Play(const SList& cList, const SStep& sStep, std::size_t& iBoundChunk);
+    // The vertices a step draws.
+    static std::size_t StepVertices(const SList& cList, const SStep& sStep);
     void BindChunk(std::size_t iChunk);
 
     QOpenGLFunctions_2_1* pGL;

@@ -314,12 +314,14 @@ void TGLVyra::ShowModally() {
 }
 
 void TGLVyra::FitAll() {
-    pPlotView->Regenerate();
-    cPlot.View().FitExtents();
-    cPlot.SetDepthFactor(1.0);
-    pPlotView->Redraw();
-    // A fitted view is what the next check's fit keeps.
-    bViewChangedByUser = false;
+    // The extents are the regeneration's, which a big plot finishes on later turns.
+    pPlotView->Regenerate([this] {
+        cPlot.View().FitExtents();
+        cPlot.SetDepthFactor(1.0);
+        pPlotView->Redraw();
+        // A fitted view is what the next check's fit keeps.
+        bViewChangedByUser = false;
+    });
 }
 
 void TGLVyra::FitAfterCheck() {

@@ -44,7 +44,8 @@ public:
     void GLRedraw();
     // "Regen": the lists compiled anew from the entity list, then redrawn.
     void Regen();
-    // "All": regenerated, fitted to everything drawn, the whole depth shown.
+    // "All": regenerated, fitted to everything drawn, the whole depth shown (a big plot is
+    // fitted when its regeneration, in parts between turns of the event loop, is done).
     void FitAll();
     // Shown fitted and modal, for a dialog's preview, until it is hidden (closing the window
     // only hides it).

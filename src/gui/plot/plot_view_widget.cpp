@@ -2,6 +2,7 @@
 
 #include "plot_layout.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
@@ -21,6 +22,37 @@ namespace {
 // The highlight: bright magenta, wide enough to stand out from the plot's 1-pixel lines.
 constexpr double kHighlightRed = 1, kHighlightGreen = 0, kHighlightBlue = 1;
 constexpr double kHighlightPixels = 3;
+
+// A regeneration's turn of the event loop: parts of about 20,000 segments for 50 ms, short
+// enough for the window to follow the pointer; the share done is shown every 200 ms.
+constexpr std::int64_t kRegenerationPartBytes = std::int64_t{1} << 20;
+constexpr int kRegenerationTurnMs = 50;
+constexpr int kRegenerationProgressMs = 200;
+// The lists' picture is drawn in parts of some million vertices, a tenth of a second on Mesa's
+// software renderer, for 100 ms a turn of the event loop; the picture so far is shown every
+// 500 ms, since showing it costs as much as a part there.
+constexpr std::size_t kListsPartVertices = std::size_t{1} << 20;
+constexpr int kDrawingTurnMs = 100;
+constexpr int kDrawingShownMs = 500;
+
+bool SameRect(const SRect& sA, const SRect& sB) {
+    return sA.dXMin == sB.dXMin && sA.dYMin == sB.dYMin && sA.dXMax == sB.dXMax &&
+           sA.dYMax == sB.dYMax;
+}
+
+// What a replay maps through: the pixels, page and view, not the extents it widens.
+bool SameMapping(const SViewTransform& sA, const SViewTransform& sB) {
+    const SPixelRect& sPixA = sA.sPixelRect;
+    const SPixelRect& sPixB = sB.sPixelRect;
+    return sPixA.iLeft == sPixB.iLeft && sPixA.iTop == sPixB.iTop && sPixA.iRight == sPixB.iRight &&
+           sPixA.iBottom == sPixB.iBottom && SameRect(sA.sPageWindow, sB.sPageWindow) &&
+           SameRect(sA.sViewWindow, sB.sViewWindow) && sA.dAzimuth == sB.dAzimuth &&
+           sA.dElevation == sB.dElevation && sA.dScaleX == sB.dScaleX && sA.dScaleY == sB.dScaleY &&
+           sA.sViewCentre.x == sB.sViewCentre.x && sA.sViewCentre.y == sB.sViewCentre.y &&
+           sA.sRotationCentre.x == sB.sRotationCentre.x &&
+           sA.sRotationCentre.y == sB.sRotationCentre.y &&
+           sA.sRotationCentre.z == sB.sRotationCentre.z && sA.bRotated == sB.bRotated;
+}
 
 // Passes the geometry of the replayed records on to the renderer in the highlight's colour and
 // width: the records' own colours, widths, dashes and point sizes would hide which moves they are.
@@ -58,8 +90,15 @@ private:
 } // namespace
 
 TPlotViewWidget::TPlotViewWidget(TGLPlot& cPlotToShow, QWidget* pParent)
-    : QOpenGLWidget(pParent), cPlot(cPlotToShow) {
+    : QOpenGLWidget(pParent), cPlot(cPlotToShow), iListsPartVertices(kListsPartVertices),
+      iRegenerationPartBytes(kRegenerationPartBytes), iRegenerationTurnMs(kRegenerationTurnMs) {
     setObjectName(QStringLiteral("PlotView"));
+    cRegenerationTurn.setSingleShot(true);
+    cRegenerationTurn.setInterval(0);
+    connect(&cRegenerationTurn, &QTimer::timeout, this, &TPlotViewWidget::RegenerateParts);
+    cDrawingTurn.setSingleShot(true);
+    cDrawingTurn.setInterval(0);
+    connect(&cDrawingTurn, &QTimer::timeout, this, &TPlotViewWidget::DrawListsPictureTurn);
     setFormat(PlotSurfaceFormat());
     // Without Auto Redraw a paint keeps the last picture, so the framebuffer must keep it too.
     setUpdateBehavior(QOpenGLWidget::PartialUpdate);
@@ -95,25 +134,87 @@ void TPlotViewWidget::Redraw() {
 
 // ---- Display lists ----
 
-void TPlotViewWidget::Regenerate() {
-    if (pRenderer && isValid()) {
-        makeCurrent();
-        pRenderer->CompileRegeneration(cPlot);
-        doneCurrent();
-        bListsChanged = true;
-    } else {
-        // No context before the first show: the extents are wanted now, list 1 at first paint.
-        TNullGLEntitySink cNoDrawing;
-        cPlot.GLRegen(cNoDrawing);
-    }
+void TPlotViewWidget::Regenerate(std::function<void()> fnDone) {
+    EndRegeneration();
     TTextCollector cCollector;
     cPlot.ReplayNonGLEntities(cCollector);
     cTexts = std::move(cCollector.cTexts);
     // A plot file regenerates after replacing the lists, marks and all.
     ForgetHighlightRanges();
+    if (!pRenderer || !isValid()) {
+        // No context before the first show: the extents are wanted now, list 1 at first paint.
+        TNullGLEntitySink cNoDrawing;
+        cPlot.GLRegen(cNoDrawing);
+        if (fnDone)
+            fnDone();
+        return;
+    }
+    makeCurrent();
+    pRenderer->DeleteLists();
+    pRenderer->BeginList();
+    doneCurrent();
+    bListsChanged = true;
+    const std::int64_t iEnd = cPlot.BeginRegen();
+    sRegeneration = {true, 0, iEnd, cPlot.View(), std::move(fnDone)};
+    // The first turn's parts at once: a small list is compiled before this returns.
+    RegenerateParts();
+}
+
+void TPlotViewWidget::SetRegenerationPace(std::int64_t iPartBytes, int iTurnMs) {
+    iRegenerationPartBytes = iPartBytes;
+    iRegenerationTurnMs = iTurnMs;
+}
+
+void TPlotViewWidget::RegenerateParts() {
+    if (!sRegeneration.bActive)
+        return;
+    if (!SameMapping(sRegeneration.sView, cPlot.View())) {
+        Regenerate(std::move(sRegeneration.fnDone));
+        return;
+    }
+    QElapsedTimer cTurn;
+    cTurn.start();
+    makeCurrent();
+    EReplayEnd eEnd = EReplayEnd::EndOfList;
+    do {
+        const std::int64_t iTo = cPlot.RegenPartEnd(sRegeneration.iNext, iRegenerationPartBytes);
+        eEnd = cPlot.RegenPart(sRegeneration.iNext, iTo, *pRenderer);
+        sRegeneration.iNext = iTo;
+    } while (eEnd == EReplayEnd::EndOfList && sRegeneration.iNext < sRegeneration.iEnd &&
+             cTurn.elapsed() < iRegenerationTurnMs);
+    // An unknown code skips the rest of the list, as a regeneration in one go does.
+    const bool bDone = eEnd != EReplayEnd::EndOfList || sRegeneration.iNext >= sRegeneration.iEnd;
+    if (bDone)
+        pRenderer->EndList();
+    doneCurrent();
+    if (!bDone) {
+        if (!cRegenerationProgress.isValid() ||
+            cRegenerationProgress.elapsed() >= kRegenerationProgressMs) {
+            cRegenerationProgress.start();
+            update();
+        }
+        cRegenerationTurn.start();
+        return;
+    }
+    sRegeneration.bActive = false;
+    cRegenerationProgress.invalidate();
+    // Whatever was asked of the paints meanwhile is done now.
+    update();
+    if (const std::function<void()> fnDone = std::exchange(sRegeneration.fnDone, {}))
+        fnDone();
+}
+
+void TPlotViewWidget::EndRegeneration() {
+    // The lists the picture was being drawn from go too.
+    bListsPictureInParts = false;
+    cDrawingTurn.stop();
+    cRegenerationTurn.stop();
+    cRegenerationProgress.invalidate();
+    sRegeneration = {};
 }
 
 void TPlotViewWidget::DiscardDisplayLists() {
+    EndRegeneration();
     if (pRenderer && isValid()) {
         makeCurrent();
         pRenderer->DeleteLists();
@@ -123,6 +224,12 @@ void TPlotViewWidget::DiscardDisplayLists() {
     }
     cTexts.clear();
     ForgetHighlightRanges();
+}
+
+bool TPlotViewWidget::PathShown() const {
+    return !Regenerating() && ListsPictureWhole() &&
+           !ListsPictureOutdated(
+               MakePlotFrame(cPlot.View(), cPlot.DepthFactor(), FramebufferSize().height()));
 }
 
 int TPlotViewWidget::CompiledListCount() const {
@@ -246,6 +353,7 @@ void TPlotViewWidget::initializeGL() {
 }
 
 void TPlotViewWidget::ReleaseContext() {
+    EndRegeneration();
     if (!pRenderer)
         return;
     makeCurrent();
@@ -276,12 +384,20 @@ void TPlotViewWidget::paintGL() {
         pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
+    if (Regenerating()) {
+        // What the paint was asked for is left for the paint after the regeneration.
+        PaintRegenerationProgress();
+        bFramebufferFresh = false;
+        return;
+    }
     bPainting = true;
     const bool bDraw = bAutoRedraw || bFirstPaintPending || bRedrawRequested;
     bFirstPaintPending = false;
     bRedrawRequested = false;
-    if (bDraw) {
-        GLRedraw();
+    if (bDraw || !ListsPictureWhole() || bListsPictureNew) {
+        // A picture drawn in parts goes on, and is shown, in its own frame unless a paint that
+        // draws came.
+        GLRedraw(!bDraw);
     } else if (bFramebufferFresh) {
         ResetPlotState(*pGL);
         pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -293,21 +409,30 @@ void TPlotViewWidget::paintGL() {
 // Every frame starts from the same state, whatever the last overlay's painter left, so a
 // redraw of unchanged lists gives the same picture; the kept picture of the lists stands for
 // drawing them, with the state they leave.
-void TPlotViewWidget::GLRedraw() {
+void TPlotViewWidget::GLRedraw(bool bGoingOn) {
     cPlot.CloseDisplayList();
     const int iCompiled = pRenderer->CompiledListCount();
     pRenderer->CompileNewLists(cPlot);
     bListsChanged = bListsChanged || pRenderer->CompiledListCount() != iCompiled;
     const SPlotFrame sFrame =
-        MakePlotFrame(cPlot.View(), cPlot.DepthFactor(), FramebufferSize().height());
-    const bool bListsRedrawn = ListsPictureOutdated(sFrame);
-    if (bListsRedrawn) {
-        DrawListsPicture(sFrame);
-    } else {
-        SetUpPlotFrame(*pGL, sFrame);
-        pRenderer->SetStateAfterLists();
+        bGoingOn ? sListsFrame
+                 : MakePlotFrame(cPlot.View(), cPlot.DepthFactor(), FramebufferSize().height());
+    if (ListsPictureOutdated(sFrame))
+        StartListsPicture(sFrame);
+    if (!ListsPictureWhole())
+        DrawListsPicturePart();
+    if (!ListsPictureWhole()) {
+        // The part drawn so far; the rest between turns of the loop.
+        CopyListsPicture();
+        PaintOverlay();
+        cDrawingShown.start();
+        cDrawingTurn.start();
+        return;
     }
+    SetUpPlotFrame(*pGL, sFrame);
+    pRenderer->SetStateAfterLists();
     CopyListsPicture();
+    const bool bListsRedrawn = std::exchange(bListsPictureNew, false);
     cStepPainter.PaintPath(*context(), *pGL, cPlot, sFrame, sStepPicture, *pListsPicture,
                            bListsRedrawn, defaultFramebufferObject());
     PaintHighlight();
@@ -323,17 +448,45 @@ bool TPlotViewWidget::ListsPictureOutdated(const SPlotFrame& sFrame) const {
 
 // Depth and stencil as the widget's own framebuffer has them, so the lists draw the same pixels
 // there as they would in the widget's.
-void TPlotViewWidget::DrawListsPicture(const SPlotFrame& sFrame) {
+void TPlotViewWidget::StartListsPicture(const SPlotFrame& sFrame) {
     const QSize cSize = FramebufferSize();
     if (!pListsPicture || pListsPicture->size() != cSize)
         pListsPicture = std::make_unique<QOpenGLFramebufferObject>(
             cSize, QOpenGLFramebufferObject::CombinedDepthStencil);
     pListsPicture->bind();
     BeginPlotFrame(*pGL, sFrame);
-    pRenderer->DrawLists();
     context()->extraFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
     sListsFrame = sFrame;
     bListsChanged = false;
+    sListsDrawn = {};
+    bListsPictureInParts = true;
+    bListsPictureNew = true;
+}
+
+void TPlotViewWidget::DrawListsPictureTurn() {
+    if (ListsPictureWhole() || !pRenderer || !isValid())
+        return;
+    QElapsedTimer cTurn;
+    cTurn.start();
+    makeCurrent();
+    do {
+        DrawListsPicturePart();
+        // The part is drawn while the next one is bound for the renderer's threads.
+        pGL->glFlush();
+    } while (!ListsPictureWhole() && cTurn.elapsed() < kDrawingTurnMs);
+    doneCurrent();
+    if (ListsPictureWhole() || cDrawingShown.elapsed() >= kDrawingShownMs)
+        update();
+    if (!ListsPictureWhole())
+        cDrawingTurn.start();
+}
+
+void TPlotViewWidget::DrawListsPicturePart() {
+    pListsPicture->bind();
+    SetUpPlotFrame(*pGL, sListsFrame);
+    sListsDrawn = pRenderer->DrawListsPart(sListsDrawn, iListsPartVertices);
+    context()->extraFunctions()->glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    bListsPictureInParts = sListsDrawn != pRenderer->ListsEnd();
 }
 
 void TPlotViewWidget::CopyListsPicture() {
@@ -344,6 +497,20 @@ void TPlotViewWidget::CopyListsPicture() {
     cGL.glBlitFramebuffer(0, 0, cSize.width(), cSize.height(), 0, 0, cSize.width(), cSize.height(),
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
     cGL.glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+}
+
+void TPlotViewWidget::PaintRegenerationProgress() {
+    if (pListsPicture && pListsPicture->size() == FramebufferSize()) {
+        CopyListsPicture();
+    } else {
+        ResetPlotState(*pGL);
+        pGL->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    const auto iEnd = std::max<std::int64_t>(sRegeneration.iEnd, 1);
+    const auto iPercent = static_cast<int>(sRegeneration.iNext * 100 / iEnd);
+    QPainter cPainter(this);
+    cPainter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop,
+                      QStringLiteral("Regenerating %1 %").arg(iPercent));
 }
 
 void TPlotViewWidget::PaintOverlay() {

@@ -10,9 +10,12 @@
 #include "plot_overlay.h"
 #include "step_picture.h"
 
+#include <QElapsedTimer>
 #include <QOpenGLWidget>
+#include <QTimer>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,9 +46,20 @@ public:
 
     // ---- Display lists ----
 
-    // GLRegen: the whole entity list into list 1 (compiled at once when the context exists,
-    // else at the next paint), and the texts of the Non-GL list read afresh.
-    void Regenerate();
+    // GLRegen: the whole entity list into list 1 (compiled when the context exists, else at
+    // the next paint), and the texts of the Non-GL list read afresh; then fnDone, with the
+    // extents of the regeneration. A big list is compiled in parts between turns of the event
+    // loop, the window meanwhile showing the picture before with the share done; a newer
+    // regeneration or discarding the lists ends it without fnDone, and a change of view starts
+    // it again under the new view.
+    void Regenerate(std::function<void()> fnDone = {});
+    bool Regenerating() const { return sRegeneration.bActive; }
+    // A turn of the event loop compiles parts of about iPartBytes of records for iTurnMs.
+    void SetRegenerationPace(std::int64_t iPartBytes, int iTurnMs);
+    // A paint draws some iVertices of the lists' picture; the rest on the next paints.
+    void SetDrawingPart(std::size_t iVertices) { iListsPartVertices = iVertices; }
+    // The picture of the lists as they are, in the present view, is drawn whole.
+    bool PathShown() const;
     // The compiled lists and read texts go, as with a new rendering context, and so do the
     // highlight's records, which belonged to the plot that went.
     void DiscardDisplayLists();
@@ -87,10 +101,22 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
 
 private:
-    void GLRedraw();
+    // bGoingOn: only to draw the next part of the lists' picture, in its own frame.
+    void GLRedraw(bool bGoingOn);
+    // Compiles the regeneration's parts for a turn of the event loop.
+    void RegenerateParts();
+    void EndRegeneration();
+    // The picture before with how much of the regeneration is done.
+    void PaintRegenerationProgress();
     // The kept picture of the lists no longer shows what sFrame would draw now.
     bool ListsPictureOutdated(const SPlotFrame& sFrame) const;
-    void DrawListsPicture(const SPlotFrame& sFrame);
+    // A picture of the lists is drawn in parts of some iListsPartVertices vertices, the first
+    // in the paint and the rest between turns of the event loop, so that a big plot does not
+    // hold the loop for the whole drawing.
+    void StartListsPicture(const SPlotFrame& sFrame);
+    void DrawListsPicturePart();
+    void DrawListsPictureTurn();
+    bool ListsPictureWhole() const { return !bListsPictureInParts; }
     // Into the widget's framebuffer, in place of whatever it held.
     void CopyListsPicture();
     void PaintHighlight();
@@ -107,8 +133,28 @@ private:
     // The lists drawn in sListsFrame, of the size of the widget's framebuffer when drawn.
     std::unique_ptr<QOpenGLFramebufferObject> pListsPicture;
     SPlotFrame sListsFrame;
-    bool bListsChanged = true; // since the picture was drawn
+    bool bListsChanged = true;              // since the picture was drawn
+    TGLRenderer::SDrawPosition sListsDrawn; // up to here
+    bool bListsPictureInParts = false;      // and the rest is still to be drawn
+    bool bListsPictureNew = false;          // since it was last shown whole
+    QTimer cDrawingTurn;
+    QElapsedTimer cDrawingShown; // since the picture so far was last shown
+    std::size_t iListsPartVertices;
     std::vector<STextEntity> cTexts;
+
+    // Records [iNext, iEnd) of list 1 are still to be compiled, under the mapping of sView.
+    struct SRegeneration {
+        bool bActive = false;
+        std::int64_t iNext = 0;
+        std::int64_t iEnd = 0;
+        SViewTransform sView;
+        std::function<void()> fnDone;
+    };
+    SRegeneration sRegeneration;
+    QTimer cRegenerationTurn;
+    QElapsedTimer cRegenerationProgress; // since the share done was last shown
+    std::int64_t iRegenerationPartBytes;
+    int iRegenerationTurnMs;
     bool bAutoRedraw = true;
     bool bFirstPaintPending = false;
     bool bRedrawRequested = false;

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -57,7 +59,9 @@ class TCheckLoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* pInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string sName = std::string(pInfo->test_suite_name()) + "_" + pInfo->name();
+        // The process id too: two builds' tests may run at the same time.
+        std::string sName = std::string(pInfo->test_suite_name()) + "_" + pInfo->name() + "_" +
+                            std::to_string(::getpid());
         std::replace(sName.begin(), sName.end(), '/', '_');
         cDir = fs::path(::testing::TempDir()) / sName;
         fs::remove_all(cDir);

@@ -263,6 +263,58 @@ TEST(GLPlotPen, PolylinesWidenTheExtentsOnlyWhenRegenerated) {
     ExpectNear(cPlot.View().sModelExtentsMax, {10, 10, 0}, "extents max");
 }
 
+// A big list is regenerated in parts between turns of the window's event loop: however the
+// parts cut it (arcs going on from the run before, chains, records from a file, a dashed
+// stretch), they make the calls and the extents of a regeneration in one go.
+TEST(GLPlotPen, ARegenerationInPartsMakesTheCallsOfOneGo) {
+    TGLPlot cPlot;
+    cPlot.View().SetViewAngles(30, 40);
+    cPlot.GLMove(-40, 30, 50);
+    for (int i = 0; i < 3; ++i) {
+        cPlot.GLColour(i + 1);
+        cPlot.GLDrawArc({.dCentre1 = 20000.0 * i,
+                         .dRadius = 15000,
+                         .dFrom = 200,
+                         .dTo = -70,
+                         .iChords = 20 + i,
+                         .iAxialTo = 3000 * i});
+        cPlot.GLDraw(i * 7.0, 3, 0);
+        cPlot.GLDraw(i * 7.0 + 2, 5, 1);
+    }
+    cPlot.GLLineStyle(2);
+    cPlot.GLDraw(30, 30, 0);
+    cPlot.GLArc(40, 20, 0, 12, 0, true);
+    cPlot.GLMarker(5, 5, 0, 3, 4);
+    cPlot.GLLineStyle(0);
+    for (const char* pColour : {"C3", "C3"}) {
+        cPlot.GLEntities().Write(pColour, 2);
+        for (const double dPart : {0.2, 0.4, 0.6})
+            WriteDouble(cPlot.GLEntities(), dPart);
+    }
+    cPlot.GLDraw(-5, -5, -5);
+
+    TRecordingSink cOneGo;
+    cPlot.GLRegen(cOneGo);
+    const SViewTransform sOneGo = cPlot.View();
+    for (const std::int64_t iPartBytes : {1, 60, 500}) {
+        SCOPED_TRACE(iPartBytes);
+        TRecordingSink cParts;
+        const std::int64_t iEnd = cPlot.BeginRegen();
+        int iParts = 0;
+        for (std::int64_t iAt = 0; iAt < iEnd; ++iParts) {
+            const std::int64_t iTo = cPlot.RegenPartEnd(iAt, iPartBytes);
+            ASSERT_GT(iTo, iAt);
+            cPlot.RegenPart(iAt, iTo, cParts);
+            iAt = iTo;
+        }
+        EXPECT_GT(iParts, 3);
+        EXPECT_EQ(cParts.Calls(), cOneGo.Calls());
+        EXPECT_EQ(cPlot.View().sPageExtents.dXMin, sOneGo.sPageExtents.dXMin);
+        EXPECT_EQ(cPlot.View().sPageExtents.dYMax, sOneGo.sPageExtents.dYMax);
+        ExpectNear(cPlot.View().sModelExtentsMax, sOneGo.sModelExtentsMax, "extents max");
+    }
+}
+
 // "All" regenerates and fits: extents kept from before a pan would widen the fit towards where
 // the drawing was, so a regeneration measures the drawing under the present view only.
 TEST(GLPlotPen, RegenerationMeasuresTheDrawingUnderThePresentView) {

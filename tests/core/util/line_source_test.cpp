@@ -48,10 +48,12 @@ private:
 
 enum class ESourceKind { Stream, Trickle, File };
 
-// A path of the running test's own, so tests run side by side do not share files.
+// A path of the running test's own, so tests run side by side (or two builds' tests) do not
+// share files.
 std::string TempPath(const std::string& sName) {
     const std::string sTest = testing::UnitTest::GetInstance()->current_test_info()->name();
-    return (std::filesystem::path(testing::TempDir()) / ("line_source_" + sTest + "_" + sName))
+    return (std::filesystem::path(testing::TempDir()) /
+            ("line_source_" + sTest + "_" + std::to_string(::getpid()) + "_" + sName))
         .string();
 }
 
