@@ -23,22 +23,12 @@
 namespace {
 
 QTableWidget* Grid(QWidget& cForm) {
-    auto* pGrid = cForm.findChild<QTableWidget*>("sgrdStartPoints");
-    EXPECT_NE(pGrid, nullptr);
-    return pGrid;
+    return Table(cForm, "sgrdStartPoints");
 }
 
 // Every row of the grid as "N X Y".
 QStringList Rows(QWidget& cForm) {
-    QTableWidget* pGrid = Grid(cForm);
-    QStringList cRows;
-    for (int iRow = 0; iRow < pGrid->rowCount(); ++iRow) {
-        QStringList cCells;
-        for (int iColumn = 0; iColumn < 3; ++iColumn)
-            cCells << (pGrid->item(iRow, iColumn) ? pGrid->item(iRow, iColumn)->text() : "");
-        cRows << cCells.join(' ');
-    }
-    return cRows;
+    return TableRows(*Grid(cForm));
 }
 
 void SetCell(QWidget& cForm, int iRow, int iColumn, const char* pText) {

@@ -24,22 +24,12 @@
 namespace {
 
 QTableWidget* Grid(QWidget& cForm) {
-    auto* pGrid = cForm.findChild<QTableWidget*>("sgrdXY");
-    EXPECT_NE(pGrid, nullptr);
-    return pGrid;
+    return Table(cForm, "sgrdXY");
 }
 
 // Every row of the grid as "no X Y".
 QStringList Rows(QWidget& cForm) {
-    QTableWidget* pGrid = Grid(cForm);
-    QStringList cRows;
-    for (int iRow = 0; iRow < pGrid->rowCount(); ++iRow) {
-        QStringList cCells;
-        for (int iColumn = 0; iColumn < 3; ++iColumn)
-            cCells << (pGrid->item(iRow, iColumn) ? pGrid->item(iRow, iColumn)->text() : "");
-        cRows << cCells.join(' ');
-    }
-    return cRows;
+    return TableRows(*Grid(cForm));
 }
 
 void AppendPoint(QWidget& cForm, const char* pX, const char* pY) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -29,6 +30,24 @@ inline QRadioButton* RadioItem(QWidget& cDialog, const QString& sCaption) {
             return pItem;
     ADD_FAILURE() << "no radio item " << sCaption.toStdString();
     return nullptr;
+}
+
+inline QTableWidget* Table(QWidget& cDialog, const char* pName) {
+    auto* pTable = cDialog.findChild<QTableWidget*>(pName);
+    EXPECT_NE(pTable, nullptr) << pName;
+    return pTable;
+}
+
+// Every row of the table as its cells joined by spaces, an empty cell as "".
+inline QStringList TableRows(QTableWidget& cTable) {
+    QStringList cRows;
+    for (int iRow = 0; iRow < cTable.rowCount(); ++iRow) {
+        QStringList cCells;
+        for (int iColumn = 0; iColumn < cTable.columnCount(); ++iColumn)
+            cCells << (cTable.item(iRow, iColumn) ? cTable.item(iRow, iColumn)->text() : "");
+        cRows << cCells.join(' ');
+    }
+    return cRows;
 }
 
 // The texts of the labels, group titles and buttons.
