@@ -1,5 +1,6 @@
 #include "cam/drilled_holes.h"
 
+#include "cam/cutting_setup.h"
 #include "cam/micrometres.h"
 #include "cam/settings_check.h"
 #include "engine/check_and_output.h"
@@ -208,33 +209,6 @@ void TCAMDrilledHoles::ReportSettings(TByteStream& cStream, const std::string& s
 
 // ---- Generation ----
 
-void TCAMDrilledHoles::PrepareMachine(TACheckAndOutput& cEngine, int& iLine,
-                                      int& iErrorCount) const {
-    const NCStateStruct& sState = cEngine.NCState();
-    const SNCRules& sRules = cEngine.OutputRules();
-    const int iBlank = cEngine.BlankValue();
-    const int iZTraverse = MmToMicrometres(dZTraverse);
-    const auto OnOwnLine = [&](auto fnCommand) {
-        cEngine.NewLine(iLine);
-        fnCommand();
-        cEngine.EndLine(iLine);
-    };
-    if (sState.iPositioning == 1)
-        OnOwnLine([&] { cEngine.AddAbsolute(iLine); });
-    // A dialect without tool or speed words keeps what it has rather than reporting them.
-    // Where the height is unknown (after manually entered code) the engine would write the X
-    // and Y it last knew along with the Z: the first hole's move, at the Z traverse, comes first.
-    const int iZ = sState.cPosition[kAxisZ];
-    if (sRules.bTCodes && sState.iTool != iToolNumber)
-        OnOwnLine([&] { cEngine.AddToolChange(iToolNumber, iLine); });
-    else if (iZ != kUnset && iZ < iZTraverse)
-        cEngine.AddRapid(iBlank, iBlank, iZTraverse, iBlank, iLine, iErrorCount);
-    if (sRules.bSCodes && sState.iSpindleSpeed != iSpindleSpeed)
-        OnOwnLine([&] { cEngine.AddSpindleSpeed(iSpindleSpeed, iLine); });
-    if (!sState.bSpindleOn)
-        OnOwnLine([&] { cEngine.AddSpindleOn(1, iLine); });
-}
-
 void TCAMDrilledHoles::DrawHole(TACheckAndOutput& cEngine, const SPoint2& sHole) const {
     TGLPlot* pPlot = cEngine.RunPlot();
     if (!pPlot)
@@ -298,7 +272,11 @@ bool TCAMDrilledHoles::GenerateCode(TACheckAndOutput& cEngine, int& iLine, int& 
         ++iErrorCount;
         return false;
     }
-    PrepareMachine(cEngine, iLine, iErrorCount);
+    // Where the height is unknown (after manually entered code) the engine would write the X
+    // and Y it last knew along with the Z: the first hole's move, at the Z traverse, comes first.
+    PrepareWordByWord(cEngine, iToolNumber, iSpindleSpeed, MmToMicrometres(dZTraverse),
+                      {.bToolZeroKeeps = false, .bRaiseFromUnknown = false, .bXYPlane = false},
+                      iLine, iErrorCount);
     for (std::int64_t iHole = 0; iHole < HoleCount(); ++iHole) {
         const SPoint2 sHole = HoleAt(iHole);
         DrawHole(cEngine, sHole);

@@ -118,7 +118,6 @@ private:
     bool LengthsWithinReach() const;
     SPecks Pecks() const;
     std::int64_t PecksPerHole() const;
-    void PrepareMachine(TACheckAndOutput& cEngine, int& iLine, int& iErrorCount) const;
     void DrawHole(TACheckAndOutput& cEngine, const SPoint2& sHole) const;
     void DrillHole(TACheckAndOutput& cEngine, int iX, int iY, int& iLine, int& iErrorCount) const;
 

@@ -1,5 +1,6 @@
 #include "cam/pocket.h"
 
+#include "cam/cutting_setup.h"
 #include "cam/micrometres.h"
 #include "cam/settings_check.h"
 #include "engine/check_and_output.h"
@@ -312,31 +313,6 @@ void TCAMPocket::DrawOutline(TACheckAndOutput& cEngine) const {
     pPlot->GLMove(sRemembered.x, sRemembered.y, sRemembered.z);
 }
 
-void TCAMPocket::PrepareMachine(TACheckAndOutput& cEngine, int& iLine, int& iErrorCount) const {
-    const NCStateStruct& sState = cEngine.NCState();
-    const SNCRules& sRules = cEngine.OutputRules();
-    const int iBlank = cEngine.BlankValue();
-    const int iZTraverse = MmToMicrometres(dZTraverse);
-    const auto OnOwnLine = [&](auto fnCommand) {
-        cEngine.NewLine(iLine);
-        fnCommand();
-        cEngine.EndLine(iLine);
-    };
-    if (sState.iPositioning == 1)
-        OnOwnLine([&] { cEngine.AddAbsolute(iLine); });
-    // Tool 0 keeps the loaded tool; a dialect without tool words keeps it as well.
-    if (iToolNumber != 0 && sRules.bTCodes && sState.iTool != iToolNumber)
-        OnOwnLine([&] { cEngine.AddToolChange(iToolNumber, iLine); });
-    else if (sState.cPosition[kAxisZ] < iZTraverse)
-        cEngine.AddRapid(iBlank, iBlank, iZTraverse, iBlank, iLine, iErrorCount);
-    if (sRules.bSCodes && sState.iSpindleSpeed != iSpindleSpeed)
-        OnOwnLine([&] { cEngine.AddSpindleSpeed(iSpindleSpeed, iLine); });
-    if (!sState.bSpindleOn)
-        OnOwnLine([&] { cEngine.AddSpindleOn(1, iLine); });
-    if (sState.iPlane != 1)
-        OnOwnLine([&] { cEngine.AddXYPlane(iLine, iErrorCount); });
-}
-
 bool TCAMPocket::GenerateCode(TACheckAndOutput& cEngine, int& iLine, int& iErrorCount) {
     if (const std::optional<std::string_view> sRefusal = SizeRefusal()) {
         cEngine.Reporter().Error(iLine, std::string(kClass) + ": " + std::string(*sRefusal));
@@ -344,7 +320,9 @@ bool TCAMPocket::GenerateCode(TACheckAndOutput& cEngine, int& iLine, int& iError
         return false;
     }
     DrawOutline(cEngine);
-    PrepareMachine(cEngine, iLine, iErrorCount);
+    PrepareWordByWord(cEngine, iToolNumber, iSpindleSpeed, MmToMicrometres(dZTraverse),
+                      {.bToolZeroKeeps = true, .bRaiseFromUnknown = true, .bXYPlane = true}, iLine,
+                      iErrorCount);
     const SGeometry g = Geometry();
     // The rotary axis stays where the machine has it: a blank B keeps it.
     const int iB = cEngine.BlankValue();

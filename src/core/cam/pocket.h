@@ -108,6 +108,5 @@ private:
     struct SGeometry;
     SGeometry Geometry() const;
     void DrawOutline(TACheckAndOutput& cEngine) const;
-    void PrepareMachine(TACheckAndOutput& cEngine, int& iLine, int& iErrorCount) const;
     std::optional<std::string_view> SizeRefusal() const;
 };
