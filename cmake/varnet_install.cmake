@@ -1,6 +1,5 @@
 # What `cmake --install` puts beside the programs, and the Debian package `make package` builds
-# from it. The programs install themselves (install(TARGETS) in src/); varnet-gen joins every
-# rule here once its target exists.
+# from it. The programs install themselves (install(TARGETS) in src/).
 
 set(VARNET_APP_ID org.varnet.Varnet)
 # A release's date, in the metainfo, the manual pages and the package's changelog; moved on with
@@ -10,23 +9,9 @@ set(VARNET_RELEASE_DATE_RFC2822 "Mon, 21 Dec 2026 00:00:00 +0000")
 set(VARNET_PACKAGE_MAINTAINER "Varnet developers <varnet@example.org>"
     CACHE STRING "Maintainer of the Debian package, as Name <address>")
 
-set(varnet_console_programs varnet-check)
-if(TARGET varnet-gen)
-  list(APPEND varnet_console_programs varnet-gen)
-endif()
-set(varnet_programs ${varnet_console_programs})
+set(varnet_programs varnet-check varnet-gen)
 if(TARGET varnet)
   list(PREPEND varnet_programs varnet)
-endif()
-
-# Names the manual pages and the metainfo add for varnet-gen when it is built.
-set(VARNET_GEN_SEE_ALSO "")
-set(VARNET_GEN_BINARY "")
-set(sGenDescription "")
-if(TARGET varnet-gen)
-  set(VARNET_GEN_SEE_ALSO ",\n.BR varnet\\-gen (1)")
-  set(VARNET_GEN_BINARY "\n    <binary>varnet-gen</binary>")
-  set(sGenDescription "\nvarnet-gen turns entity lists into programs on the console.")
 endif()
 
 # Manual pages, compressed as Debian ships them.
@@ -77,9 +62,11 @@ programs in its editor and check them line by line against a controller
 dialect (Meldas or Mark Century); every finding is listed with its line
 number and the tool path is drawn in a 3D plot. It converts programs between
 the dialects, exports DXF drawings and machining reports, and generates
-program headers and footers.
+code: program headers and footers, engraved lettering, cuts of HPGL drawings
+and the entities of an Entity Manager list.
 
-varnet-check runs the same check on the console, for batches and editors.${sGenDescription}")
+varnet-check runs the same check on the console, for batches and editors.
+varnet-gen turns entity lists into programs on the console.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VARNET_PACKAGE_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

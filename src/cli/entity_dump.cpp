@@ -42,13 +42,8 @@ TJson HeaderFields(TByteStream& cRecord) {
             {"starting_point_b", sSetUp.dB}};
 }
 
-TJson ToolChangeFields(TByteStream& cRecord) {
-    TCAMToolChange cTool;
-    if (!cTool.ReadFromStream(cRecord))
-        return nullptr;
-    return {{"StreamVersion", cTool.StreamVersion},
-            {"EntityName", Latin1ToUtf8(cTool.EntityName)},
-            {"tool_number", cTool.iToolNumber},
+TJson ToolChangeFields(const TCAMToolChange& cTool) {
+    return {{"tool_number", cTool.iToolNumber},
             {"diameter", cTool.dDiameter},
             {"tip_angle", cTool.dTipAngle},
             {"cut_length", cTool.dCutLength},
@@ -61,16 +56,11 @@ TJson ToolChangeFields(TByteStream& cRecord) {
             {"tool_type", Latin1ToUtf8(cTool.sToolType)}};
 }
 
-TJson SpeedFeedFields(TByteStream& cRecord) {
-    TCAMMillSpeedFeed cSpeedFeed;
-    if (!cSpeedFeed.ReadFromStream(cRecord))
-        return nullptr;
+TJson SpeedFeedFields(const TCAMMillSpeedFeed& cSpeedFeed) {
     const auto fnSelected = [](const SStringList& cList) {
         return Latin1ToUtf8(cList.CurrentText().value_or(""));
     };
-    return {{"StreamVersion", cSpeedFeed.StreamVersion},
-            {"EntityName", Latin1ToUtf8(cSpeedFeed.EntityName)},
-            {"diameter", cSpeedFeed.dDiameter},
+    return {{"diameter", cSpeedFeed.dDiameter},
             {"tool_type", cSpeedFeed.iToolType},
             {"cutting_edges", cSpeedFeed.iCuttingEdges},
             {"max_spindle_speed", cSpeedFeed.iMaxSpindleSpeed},
@@ -80,13 +70,8 @@ TJson SpeedFeedFields(TByteStream& cRecord) {
             {"job_material", fnSelected(cSpeedFeed.cJobMaterials)}};
 }
 
-TJson PocketFields(TByteStream& cRecord) {
-    TCAMPocket cPocket;
-    if (!cPocket.ReadFromStream(cRecord))
-        return nullptr;
-    return {{"StreamVersion", cPocket.StreamVersion},
-            {"EntityName", Latin1ToUtf8(cPocket.EntityName)},
-            {"x1", cPocket.dX1},
+TJson PocketFields(const TCAMPocket& cPocket) {
+    return {{"x1", cPocket.dX1},
             {"y1", cPocket.dY1},
             {"z1", cPocket.dZ1},
             {"x2", cPocket.dX2},
@@ -117,13 +102,8 @@ void AddDrillFields(TJson& cFields, const TCAMDrilledHoles& cHoles) {
     cFields["down_feed"] = cHoles.iDownFeed;
 }
 
-TJson HoleArrayFields(TByteStream& cRecord) {
-    TCAMHoleDrilled cArray;
-    if (!cArray.ReadFromStream(cRecord))
-        return nullptr;
-    TJson cFields = {{"StreamVersion", cArray.StreamVersion},
-                     {"EntityName", Latin1ToUtf8(cArray.EntityName)},
-                     {"first_holes_x", cArray.cFirstX},
+TJson HoleArrayFields(const TCAMHoleDrilled& cArray) {
+    TJson cFields = {{"first_holes_x", cArray.cFirstX},
                      {"first_holes_y", cArray.cFirstY},
                      {"z1", cArray.dZ1},
                      {"z2", cArray.dZ2},
@@ -135,13 +115,8 @@ TJson HoleArrayFields(TByteStream& cRecord) {
     return cFields;
 }
 
-TJson HolesOnPCDFields(TByteStream& cRecord) {
-    TCAMHoleDrilledPCD cPCD;
-    if (!cPCD.ReadFromStream(cRecord))
-        return nullptr;
-    TJson cFields = {{"StreamVersion", cPCD.StreamVersion},
-                     {"EntityName", Latin1ToUtf8(cPCD.EntityName)},
-                     {"xc", cPCD.dXC},
+TJson HolesOnPCDFields(const TCAMHoleDrilledPCD& cPCD) {
+    TJson cFields = {{"xc", cPCD.dXC},
                      {"yc", cPCD.dYC},
                      {"z1", cPCD.dZ1},
                      {"z2", cPCD.dZ2},
@@ -152,13 +127,8 @@ TJson HolesOnPCDFields(TByteStream& cRecord) {
     return cFields;
 }
 
-TJson MilledHoleFields(TByteStream& cRecord) {
-    TCAMHoleMilled cHole;
-    if (!cHole.ReadFromStream(cRecord))
-        return nullptr;
-    return {{"StreamVersion", cHole.StreamVersion},
-            {"EntityName", Latin1ToUtf8(cHole.EntityName)},
-            {"x1", cHole.dX1},
+TJson MilledHoleFields(const TCAMHoleMilled& cHole) {
+    return {{"x1", cHole.dX1},
             {"y1", cHole.dY1},
             {"x2", cHole.dX2},
             {"y2", cHole.dY2},
@@ -177,13 +147,8 @@ TJson MilledHoleFields(TByteStream& cRecord) {
             {"across_feed", cHole.iAcrossFeed}};
 }
 
-TJson SplineCutFields(TByteStream& cRecord) {
-    SCAMSplineCut cCut;
-    if (!cCut.ReadFromStream(cRecord))
-        return nullptr;
-    return {{"StreamVersion", cCut.StreamVersion},
-            {"EntityName", Latin1ToUtf8(cCut.EntityName)},
-            {"cutter_diameter", cCut.dCutterDiameter},
+TJson SplineCutFields(const SCAMSplineCut& cCut) {
+    return {{"cutter_diameter", cCut.dCutterDiameter},
             {"side_step", cCut.dSideStep},
             {"step_down", cCut.dStepDown},
             {"z_traverse", cCut.dZTraverse},
@@ -204,16 +169,11 @@ TJson SplineCutFields(TByteStream& cRecord) {
             {"chord_step", cCut.dChordStep}};
 }
 
-TJson ManualCodeFields(TByteStream& cRecord) {
-    SCAMManualCode cCode;
-    if (!cCode.ReadFromStream(cRecord))
-        return nullptr;
+TJson ManualCodeFields(const SCAMManualCode& cCode) {
     TJson cLines = TJson::array();
     for (std::uint32_t i = 0; i < cCode.cCodeLines.Count(); ++i)
         cLines.push_back(Latin1ToUtf8(*cCode.cCodeLines.Get(i)));
-    return {{"StreamVersion", cCode.StreamVersion},
-            {"EntityName", Latin1ToUtf8(cCode.EntityName)},
-            {"cutter_diameter", cCode.dCutterDiameter},
+    return {{"cutter_diameter", cCode.dCutterDiameter},
             {"step_down", cCode.dStepDown},
             {"z_traverse", cCode.dZTraverse},
             {"material_z", cCode.dMaterialZ},
@@ -277,6 +237,18 @@ TJson HPGLImportFields(TByteStream& cRecord) {
             {"cuts", cCuts}};
 }
 
+// An entity's record: its version and name, then the fields fnOwn gives of the entity read.
+template <class TEntity, TJson (*fnOwn)(const TEntity&)>
+TJson EntityFields(TByteStream& cRecord) {
+    TEntity cEntity;
+    if (!cEntity.ReadFromStream(cRecord))
+        return nullptr;
+    TJson cFields = {{"StreamVersion", cEntity.StreamVersion},
+                     {"EntityName", Latin1ToUtf8(cEntity.EntityName)}};
+    cFields.update(fnOwn(cEntity));
+    return cFields;
+}
+
 struct SFieldDump {
     int iTypeCode;
     FRecordFields fnFields;
@@ -285,14 +257,14 @@ struct SFieldDump {
 // One row per entity type whose record can be shown; the others show "fields": null.
 constexpr std::array<SFieldDump, 11> kFieldDumps = {{
     {kEntityHeader, HeaderFields},
-    {kEntitySpeedFeed, SpeedFeedFields},
-    {kEntityToolChange, ToolChangeFields},
-    {kEntityPocket, PocketFields},
-    {kEntityHoleArray, HoleArrayFields},
-    {kEntityHolesOnPCD, HolesOnPCDFields},
-    {kEntityMilledHole, MilledHoleFields},
-    {kEntitySplineCut, SplineCutFields},
-    {kEntityManualCode, ManualCodeFields},
+    {kEntitySpeedFeed, EntityFields<TCAMMillSpeedFeed, SpeedFeedFields>},
+    {kEntityToolChange, EntityFields<TCAMToolChange, ToolChangeFields>},
+    {kEntityPocket, EntityFields<TCAMPocket, PocketFields>},
+    {kEntityHoleArray, EntityFields<TCAMHoleDrilled, HoleArrayFields>},
+    {kEntityHolesOnPCD, EntityFields<TCAMHoleDrilledPCD, HolesOnPCDFields>},
+    {kEntityMilledHole, EntityFields<TCAMHoleMilled, MilledHoleFields>},
+    {kEntitySplineCut, EntityFields<SCAMSplineCut, SplineCutFields>},
+    {kEntityManualCode, EntityFields<SCAMManualCode, ManualCodeFields>},
     {kEntityEngraving, EngravingFields},
     {kEntityHPGLImport, HPGLImportFields},
 }};

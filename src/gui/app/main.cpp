@@ -1,6 +1,5 @@
 // varnet [FILE]: the desktop program; FILE, when given, is opened at start in the window that
-// owns it: an NC program in the editor, an entity list in the Entity Manager, a plot file in
-// the plot window.
+// owns it (TMainForm::OpenFile).
 #include "app/main_form.h"
 #include "app/varnet_application.h"
 
@@ -16,7 +15,8 @@ int main(int argc, char** argv) {
     cParser.addVersionOption();
     cParser.addPositionalArgument(QStringLiteral("FILE"),
                                   QStringLiteral("NC program, entity list (.ncl), HPGL import "
-                                                 "settings (.nch) or plot file (.gtk) to open"),
+                                                 "settings (.nch), engraving settings (.ncg) or "
+                                                 "plot file (.gtk) to open"),
                                   QStringLiteral("[FILE]"));
     cParser.process(cApp);
 

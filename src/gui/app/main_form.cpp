@@ -215,7 +215,7 @@ void TMainForm::CreateActions() {
         NewAction(this, tr("&Transformation..."), tr("Move, rotate, mirror or scale the program"));
     actCheckAndDraw = NewAction(this, tr("&Check and Draw..."));
     actCheckFile = NewAction(this, tr("Check and Draw Fi&le..."));
-    actCompare = PendingAction(this, tr("C&ompare two files graphically"));
+    actCompare = NewAction(this, tr("C&ompare two files graphically"));
     actEditStock = NewAction(this, tr("&Edit stock ..."));
     actDisplayStock = NewAction(this, tr("&Display stock"));
     actNoStock = NewAction(this, tr("Do &not display stock"));
@@ -287,7 +287,6 @@ void TMainForm::CreateActions() {
     connect(actHPGLImport, &QAction::triggered, this, &TMainForm::HPGLImport);
     connect(actEntityManager, &QAction::triggered, this, &TMainForm::EntityManager);
     connect(actSpeedFeed, &QAction::triggered, pSetSpeedFeedFrm, &TSetSpeedFeedFrm::RunCalculator);
-    actCompare->setEnabled(true);
     connect(actCompare, &QAction::triggered, this, &TMainForm::CompareTwoFiles);
     connect(actEditStock, &QAction::triggered, pStockEditForm, &QDialog::exec);
     connect(actBAxis, &QAction::triggered, pBAxisSettingsFrm, &QDialog::exec);
@@ -444,28 +443,23 @@ bool TMainForm::OpenProgram(const QString& sPath) {
 
 bool TMainForm::OpenFile(const QString& sPath) {
     const QString sSuffix = QFileInfo(sPath).suffix().toLower();
-    if (sSuffix == QLatin1String("ncl")) {
-        if (!pEntityManagerFrm->Manager().ReadFile(FromQString(sPath)))
-            return false;
-        // Once the main window is up: the manager is modal.
-        QMetaObject::invokeMethod(this, &TMainForm::EntityManager, Qt::QueuedConnection);
-        return true;
-    }
-    if (sSuffix == QLatin1String("ncg")) {
-        if (!pEntityManagerFrm->EngraveFrm()->ReadFile(FromQString(sPath)))
-            return false;
-        // Once the main window is up: the dialog is modal.
-        QMetaObject::invokeMethod(this, &TMainForm::EngraveLettering, Qt::QueuedConnection);
-        return true;
-    }
-    if (sSuffix == QLatin1String("nch")) {
-        if (!pEntityManagerFrm->HPGLImportFrm()->Protocol().ReadSettingsFile(FromQString(sPath)))
-            return false;
-        QMetaObject::invokeMethod(this, &TMainForm::HPGLImport, Qt::QueuedConnection);
-        return true;
-    }
+    const std::string sFile = FromQString(sPath);
+    // The file read, its dialog shown once the main window is up: the dialogs are modal.
+    const auto fnShowRead = [this](bool bRead, void (TMainForm::*fnShow)()) {
+        if (bRead)
+            QMetaObject::invokeMethod(this, fnShow, Qt::QueuedConnection);
+        return bRead;
+    };
+    if (sSuffix == QLatin1String("ncl"))
+        return fnShowRead(pEntityManagerFrm->Manager().ReadFile(sFile), &TMainForm::EntityManager);
+    if (sSuffix == QLatin1String("ncg"))
+        return fnShowRead(pEntityManagerFrm->EngraveFrm()->ReadFile(sFile),
+                          &TMainForm::EngraveLettering);
+    if (sSuffix == QLatin1String("nch"))
+        return fnShowRead(pEntityManagerFrm->HPGLImportFrm()->Protocol().ReadSettingsFile(sFile),
+                          &TMainForm::HPGLImport);
     if (sSuffix == QLatin1String("gtk")) {
-        const std::unique_ptr<TFileStream> pFile = OpenFileForReading(FromQString(sPath), true);
+        const std::unique_ptr<TFileStream> pFile = OpenFileForReading(sFile, true);
         if (!pFile || ReadPlotFile(pGLVyra->Plot(), *pFile) == EPlotFileRead::Incompatible)
             return false;
         pGLVyra->Regen();
@@ -747,10 +741,7 @@ void TMainForm::AppendCAMEntityOutput(const QString& sSourceName) {
         RichEdit1->AppendLine(
             QString::fromLatin1(sLine.data(), static_cast<qsizetype>(sLine.size())));
     }
-    if (pNCCheckF1->GetErrorList()->Count() == 0)
-        return;
-    pNCCheckF1->SetEditorSource(sCurrentFileName, RichEdit1);
-    pNCCheckF1->ShowCheckWindow();
+    ShowEditorMessages();
 }
 
 void TMainForm::ShowTransformation() {
@@ -762,16 +753,16 @@ void TMainForm::ShowTransformation() {
         connect(pTransformationForm, &TTransformationForm::PreviewDrawn, this, [this] {
             pGLVyra->FitAll();
             pGLVyra->ShowPlot();
-            ShowTransformationMessages();
+            ShowEditorMessages();
         });
     }
     pNCCheckF1->SetErrorListMode();
     pTransformationForm->SetProgram(RichEdit1, &pGLVyra->Plot(), pNCCheckF1->GetErrorList());
     pTransformationForm->exec();
-    ShowTransformationMessages();
+    ShowEditorMessages();
 }
 
-void TMainForm::ShowTransformationMessages() {
+void TMainForm::ShowEditorMessages() {
     if (pNCCheckF1->GetErrorList()->Count() == 0)
         return;
     pNCCheckF1->SetEditorSource(sCurrentFileName, RichEdit1);

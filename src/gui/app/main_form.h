@@ -123,8 +123,9 @@ private:
     void CheckEditorProgram(void (TNCCheckF1::*fnSetMode)());
     void UpdatePlotHighlight();
     void ConnectStepping();
-    // The run's messages in the check window, with the editor as its source.
-    void ShowTransformationMessages();
+    // The messages of a run over the editor's program, when there are any, in the check window
+    // with the editor as its source.
+    void ShowEditorMessages();
     // The frame of every generator command: a fresh stream for its code, the check window's
     // list for its messages, and the kept engine (made on first use) writing into the stream;
     // without bEngine (the entity manager makes its own) the engine is left alone.
