@@ -3,14 +3,12 @@
 // point after the first.
 //
 // Input: the file.
-#include "fuzz_support.h"
+#include "fuzz_output.h"
 
 #include "plot/gl_plot.h"
 #include "plot/template_points.h"
 #include "util/byte_stream.h"
 #include "util/line_source.h"
-
-#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
     InstallSilentPlatform();
@@ -20,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     TSequStream cSource(cText, "template.dat", bOk);
     const std::vector<GGLVertex> cPoints = ReadTemplatePoints(cSource);
 
-    // Every line end is at most one line; a last line without one is one more.
-    const auto iLineBreaks = static_cast<std::size_t>(
-        std::count_if(sData.begin(), sData.end(), [](char c) { return c == '\n' || c == '\r'; }));
+    const std::size_t iLineBreaks = LineBreaks(sData);
     FUZZ_EXPECT(cPoints.size() <= iLineBreaks + 1);
 
     TGLPlot cPlot;
