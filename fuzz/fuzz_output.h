@@ -1,5 +1,5 @@
 // What the generator targets share: an engine that emits into memory and reports through a
-// checked message list, and the bound on lines that a text import can read.
+// checked message list.
 #pragma once
 
 #include "fuzz_support.h"
@@ -7,10 +7,6 @@
 #include "engine/check_and_output.h"
 #include "engine/controller_rules.h"
 #include "util/byte_stream.h"
-
-#include <algorithm>
-#include <cstddef>
-#include <string_view>
 
 // Code generated through cEngine goes into cOutput; its messages must carry a level prefix.
 struct SFuzzOutput {
@@ -23,9 +19,3 @@ struct SFuzzOutput {
     TMemoryStream cOutput;
     TACheckAndOutput cEngine;
 };
-
-// Every line end closes at most one line; a last line without one is one more.
-inline std::size_t LineBreaks(std::string_view sData) {
-    return static_cast<std::size_t>(
-        std::count_if(sData.begin(), sData.end(), [](char c) { return c == '\n' || c == '\r'; }));
-}

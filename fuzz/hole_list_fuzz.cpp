@@ -8,7 +8,6 @@
 
 #include "cam/drilled_holes.h"
 #include "util/byte_stream.h"
-#include "util/line_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     TFuzzInput cInput(pData, iSize);
     const std::uint8_t iOptions = cInput.Byte();
     const std::string_view sData = cInput.Rest();
-    TMemoryStream cText(sData);
-    bool bOk = false;
-    TSequStream cSource(cText, "holes.txt", bOk);
-    cSource.Rewind();
-    const std::vector<SPoint2> cPoints = ReadHoleList(cSource);
+    SFuzzTextFile sFile(sData, "holes.txt");
+    const std::vector<SPoint2> cPoints = ReadHoleList(sFile.cSource);
 
     const std::size_t iLineBreaks = LineBreaks(sData);
     FUZZ_EXPECT(cPoints.size() <= iLineBreaks);

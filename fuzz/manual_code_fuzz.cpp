@@ -8,7 +8,6 @@
 
 #include "cam/manual_code.h"
 #include "util/byte_stream.h"
-#include "util/line_source.h"
 
 #include <algorithm>
 
@@ -17,12 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     TFuzzInput cInput(pData, iSize);
     const std::uint8_t iOptions = cInput.Byte();
     const std::string_view sData = cInput.Rest();
-    TMemoryStream cText(sData);
-    bool bOk = false;
-    TSequStream cSource(cText, "code.nc", bOk);
-    cSource.Rewind();
+    SFuzzTextFile sFile(sData, "code.nc");
     SCAMManualCode cCode;
-    ReadManualCodeLines(cSource, cCode.cCodeLines);
+    ReadManualCodeLines(sFile.cSource, cCode.cCodeLines);
 
     const std::size_t iLineBreaks = LineBreaks(sData);
     FUZZ_EXPECT(cCode.cCodeLines.Count() <= iLineBreaks + 1);

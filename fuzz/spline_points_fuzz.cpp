@@ -9,7 +9,6 @@
 #include "cam/spline_cut.h"
 #include "plot/gl_plot.h"
 #include "util/byte_stream.h"
-#include "util/line_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     TFuzzInput cInput(pData, iSize);
     const std::uint8_t iOptions = cInput.Byte();
     const std::string_view sData = cInput.Rest();
-    TMemoryStream cText(sData);
-    bool bOk = false;
-    TSequStream cSource(cText, "points.txt", bOk);
-    cSource.Rewind();
-    const std::vector<SPoint2> cPoints = ReadSplinePoints(cSource);
+    SFuzzTextFile sFile(sData, "points.txt");
+    const std::vector<SPoint2> cPoints = ReadSplinePoints(sFile.cSource);
 
     const std::size_t iLineBreaks = LineBreaks(sData);
     FUZZ_EXPECT(cPoints.size() <= iLineBreaks + 1);

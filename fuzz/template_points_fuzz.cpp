@@ -3,20 +3,16 @@
 // point after the first.
 //
 // Input: the file.
-#include "fuzz_output.h"
+#include "fuzz_support.h"
 
 #include "plot/gl_plot.h"
 #include "plot/template_points.h"
-#include "util/byte_stream.h"
-#include "util/line_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
     InstallSilentPlatform();
     const std::string_view sData(reinterpret_cast<const char*>(pData), iSize);
-    TMemoryStream cText(sData);
-    bool bOk = false;
-    TSequStream cSource(cText, "template.dat", bOk);
-    const std::vector<GGLVertex> cPoints = ReadTemplatePoints(cSource);
+    SFuzzTextFile sFile(sData, "template.dat");
+    const std::vector<GGLVertex> cPoints = ReadTemplatePoints(sFile.cSource);
 
     const std::size_t iLineBreaks = LineBreaks(sData);
     FUZZ_EXPECT(cPoints.size() <= iLineBreaks + 1);
