@@ -9,7 +9,7 @@
 // array, bit 8: the holes on a pitch circle, bit 9: the milled hole, bit 10: the HPGL import,
 // bit 11: the engraving, none of them: the tool change; bit 1: Mark Century; bit 2: generate
 // even when the settings check fails), then the record.
-#include "fuzz_support.h"
+#include "fuzz_output.h"
 
 #include "cam/drilled_holes.h"
 #include "cam/manual_code.h"
@@ -203,10 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     const std::uint16_t iLow = cInput.Byte();
     const auto iOptions = static_cast<std::uint16_t>(iLow | cInput.Byte() << 8);
     TMemoryStream cRecord(cInput.Rest());
-    TCheckedMessageList cMessages;
-    TMemoryStream cOutput;
-    TACheckAndOutput cEngine(&cMessages, nullptr, (iOptions & 2) ? kMarkCentury : kMeldas);
-    cEngine.BeginOutput(true, false, false, true, cEngine.BlankValue(), &cOutput);
+    SFuzzOutput sOutput((iOptions & 2));
+    TACheckAndOutput& cEngine = sOutput.cEngine;
     if (iOptions & 1)
         RunHeader(cRecord, cEngine);
     else if (iOptions & 8)

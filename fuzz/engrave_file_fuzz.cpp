@@ -4,9 +4,8 @@
 // preview and, for a short job, the code generated from it only ever draw and report.
 //
 // Input: one option byte (bit 0: Mark Century), then the file.
-#include "fuzz_support.h"
+#include "fuzz_output.h"
 
-#include "engine/check_and_output.h"
 #include "generators/engraving.h"
 #include "plot/gl_plot.h"
 #include "util/byte_stream.h"
@@ -57,10 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
         return 0;
     TGLPlot cPlot;
     cEngraving.Preview(cPlot);
-    TCheckedMessageList cMessages;
-    TMemoryStream cOutput;
-    TACheckAndOutput cEngine(&cMessages, nullptr, (iOptions & 1) ? kMarkCentury : kMeldas);
-    cEngine.BeginOutput(true, false, false, true, cEngine.BlankValue(), &cOutput);
-    cEngraving.ApplyClick(&cEngine, &cPlot);
+    SFuzzOutput sOutput((iOptions & 1));
+    cEngraving.ApplyClick(&sOutput.cEngine, &cPlot);
     return 0;
 }

@@ -1,10 +1,13 @@
 // What every fuzz target shares: a platform layer that shows nothing, a message list that keeps
-// nothing, and a reader of the option bytes at the front of an input.
+// nothing, a reader of the option bytes at the front of an input, and the bytes as a text file.
 #pragma once
 
+#include "util/byte_stream.h"
+#include "util/line_source.h"
 #include "util/message_list.h"
 #include "util/platform.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -102,3 +105,19 @@ private:
     const std::uint8_t* p;
     std::size_t iLeft;
 };
+
+// The bytes as a text file, for the readers that take one line by line.
+struct SFuzzTextFile {
+    SFuzzTextFile(std::string_view sData, const std::string& sName)
+        : cText(sData), cSource(cText, sName, bOk) {}
+
+    TMemoryStream cText;
+    bool bOk = false;
+    TSequStream cSource;
+};
+
+// Every line end closes at most one line; a last line without one is one more.
+inline std::size_t LineBreaks(std::string_view sData) {
+    return static_cast<std::size_t>(
+        std::count_if(sData.begin(), sData.end(), [](char c) { return c == '\n' || c == '\r'; }));
+}

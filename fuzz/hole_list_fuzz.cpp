@@ -4,12 +4,10 @@
 //
 // Input: one option byte (bit 0: Mark Century; bits 1 to 3: rows and columns beyond one), then
 // the file.
-#include "fuzz_support.h"
+#include "fuzz_output.h"
 
 #include "cam/drilled_holes.h"
-#include "engine/check_and_output.h"
 #include "util/byte_stream.h"
-#include "util/line_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,14 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     TFuzzInput cInput(pData, iSize);
     const std::uint8_t iOptions = cInput.Byte();
     const std::string_view sData = cInput.Rest();
-    TMemoryStream cText(sData);
-    bool bOk = false;
-    TSequStream cSource(cText, "holes.txt", bOk);
-    cSource.Rewind();
-    const std::vector<SPoint2> cPoints = ReadHoleList(cSource);
+    SFuzzTextFile sFile(sData, "holes.txt");
+    const std::vector<SPoint2> cPoints = ReadHoleList(sFile.cSource);
 
-    const auto iLineBreaks = static_cast<std::size_t>(
-        std::count_if(sData.begin(), sData.end(), [](char c) { return c == '\n' || c == '\r'; }));
+    const std::size_t iLineBreaks = LineBreaks(sData);
     FUZZ_EXPECT(cPoints.size() <= iLineBreaks);
     FUZZ_EXPECT(static_cast<std::int64_t>(cPoints.size()) <= TCAMDrilledHoles::kMostImported);
     for (const SPoint2& sPoint : cPoints)
@@ -59,15 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     cArray.dZTraverse = 20;
     cArray.iSpindleSpeed = 1000;
     cArray.iDownFeed = 100;
-    TCheckedMessageList cMessages;
-    TMemoryStream cOutput;
-    TACheckAndOutput cEngine(&cMessages, nullptr, (iOptions & 1) ? kMarkCentury : kMeldas);
-    cEngine.BeginOutput(true, false, false, true, cEngine.BlankValue(), &cOutput);
+    SFuzzOutput sOutput((iOptions & 1));
     int iErrors = 0;
     int iWarnings = 0;
     // Holes out of reach are refused by the check and by the generation alike.
     const bool bPassed = cArray.CheckSettings(iErrors, iWarnings, true);
     int iLine = 0;
-    FUZZ_EXPECT(cArray.GenerateCode(cEngine, iLine, iErrors) == bPassed);
+    FUZZ_EXPECT(cArray.GenerateCode(sOutput.cEngine, iLine, iErrors) == bPassed);
     return 0;
 }

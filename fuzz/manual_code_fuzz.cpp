@@ -4,12 +4,10 @@
 //
 // Input: one option byte (bit 0: add down steps; bit 1: moves to start; bit 2: Mark Century),
 // then the file.
-#include "fuzz_support.h"
+#include "fuzz_output.h"
 
 #include "cam/manual_code.h"
-#include "engine/check_and_output.h"
 #include "util/byte_stream.h"
-#include "util/line_source.h"
 
 #include <algorithm>
 
@@ -18,15 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     TFuzzInput cInput(pData, iSize);
     const std::uint8_t iOptions = cInput.Byte();
     const std::string_view sData = cInput.Rest();
-    TMemoryStream cText(sData);
-    bool bOk = false;
-    TSequStream cSource(cText, "code.nc", bOk);
-    cSource.Rewind();
+    SFuzzTextFile sFile(sData, "code.nc");
     SCAMManualCode cCode;
-    ReadManualCodeLines(cSource, cCode.cCodeLines);
+    ReadManualCodeLines(sFile.cSource, cCode.cCodeLines);
 
-    const auto iLineBreaks = static_cast<std::size_t>(
-        std::count_if(sData.begin(), sData.end(), [](char c) { return c == '\n' || c == '\r'; }));
+    const std::size_t iLineBreaks = LineBreaks(sData);
     FUZZ_EXPECT(cCode.cCodeLines.Count() <= iLineBreaks + 1);
     for (std::uint32_t i = 0; i < cCode.cCodeLines.Count(); ++i) {
         const std::string sLine = *cCode.cCodeLines.Get(i);
@@ -41,12 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     cCode.bAddMovesToStart = (iOptions & 2) != 0;
     cCode.dStepDown = 2;
     cCode.dFinalZ = -5;
-    TCheckedMessageList cMessages;
-    TMemoryStream cOutput;
-    TACheckAndOutput cEngine(&cMessages, nullptr, (iOptions & 4) ? kMarkCentury : kMeldas);
-    cEngine.BeginOutput(true, false, false, true, cEngine.BlankValue(), &cOutput);
+    SFuzzOutput sOutput((iOptions & 4));
     int iLine = 0;
     int iErrors = 0;
-    cCode.GenerateCode(cEngine, iLine, iErrors, nullptr);
+    cCode.GenerateCode(sOutput.cEngine, iLine, iErrors, nullptr);
     return 0;
 }

@@ -4,13 +4,11 @@
 //
 // Input: one option byte (bit 0: closed curve; bit 1: reversed; bit 2: conventional milling;
 // bit 3: a side step, so two passes; bit 4: Mark Century), then the file.
-#include "fuzz_support.h"
+#include "fuzz_output.h"
 
 #include "cam/spline_cut.h"
-#include "engine/check_and_output.h"
 #include "plot/gl_plot.h"
 #include "util/byte_stream.h"
-#include "util/line_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,14 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     TFuzzInput cInput(pData, iSize);
     const std::uint8_t iOptions = cInput.Byte();
     const std::string_view sData = cInput.Rest();
-    TMemoryStream cText(sData);
-    bool bOk = false;
-    TSequStream cSource(cText, "points.txt", bOk);
-    cSource.Rewind();
-    const std::vector<SPoint2> cPoints = ReadSplinePoints(cSource);
+    SFuzzTextFile sFile(sData, "points.txt");
+    const std::vector<SPoint2> cPoints = ReadSplinePoints(sFile.cSource);
 
-    const auto iLineBreaks = static_cast<std::size_t>(
-        std::count_if(sData.begin(), sData.end(), [](char c) { return c == '\n' || c == '\r'; }));
+    const std::size_t iLineBreaks = LineBreaks(sData);
     FUZZ_EXPECT(cPoints.size() <= iLineBreaks + 1);
     for (const SPoint2& sPoint : cPoints)
         FUZZ_EXPECT(std::isfinite(sPoint.x) && std::isfinite(sPoint.y));
@@ -59,10 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
     cCut.GenerateCode(nullptr, iLine, iErrors, &cPlot);
     FUZZ_EXPECT(iLine == 0);
 
-    TCheckedMessageList cMessages;
-    TMemoryStream cOutput;
-    TACheckAndOutput cEngine(&cMessages, nullptr, (iOptions & 16) ? kMarkCentury : kMeldas);
-    cEngine.BeginOutput(true, false, false, true, cEngine.BlankValue(), &cOutput);
-    cCut.GenerateCode(cEngine, iLine, iErrors, nullptr);
+    SFuzzOutput sOutput((iOptions & 16));
+    cCut.GenerateCode(sOutput.cEngine, iLine, iErrors, nullptr);
     return 0;
 }

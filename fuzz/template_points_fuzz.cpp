@@ -7,22 +7,14 @@
 
 #include "plot/gl_plot.h"
 #include "plot/template_points.h"
-#include "util/byte_stream.h"
-#include "util/line_source.h"
-
-#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSize) {
     InstallSilentPlatform();
     const std::string_view sData(reinterpret_cast<const char*>(pData), iSize);
-    TMemoryStream cText(sData);
-    bool bOk = false;
-    TSequStream cSource(cText, "template.dat", bOk);
-    const std::vector<GGLVertex> cPoints = ReadTemplatePoints(cSource);
+    SFuzzTextFile sFile(sData, "template.dat");
+    const std::vector<GGLVertex> cPoints = ReadTemplatePoints(sFile.cSource);
 
-    // Every line end is at most one line; a last line without one is one more.
-    const auto iLineBreaks = static_cast<std::size_t>(
-        std::count_if(sData.begin(), sData.end(), [](char c) { return c == '\n' || c == '\r'; }));
+    const std::size_t iLineBreaks = LineBreaks(sData);
     FUZZ_EXPECT(cPoints.size() <= iLineBreaks + 1);
 
     TGLPlot cPlot;

@@ -2,6 +2,8 @@
 // files, removed with everything in it when the object goes.
 #pragma once
 
+#include "file_bytes.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,10 +34,7 @@ public:
     void WriteFile(const std::string& sName, const std::string& sContent) const {
         std::ofstream(PathOf(sName), std::ios::binary) << sContent;
     }
-    std::string ReadFile(const std::string& sName) const {
-        std::ifstream cIn(PathOf(sName), std::ios::binary);
-        return {std::istreambuf_iterator<char>(cIn), {}};
-    }
+    std::string ReadFile(const std::string& sName) const { return ReadBytes(PathOf(sName)); }
     std::size_t EntryCount() const {
         return static_cast<std::size_t>(
             std::distance(std::filesystem::directory_iterator(cDir), {}));
