@@ -10,6 +10,7 @@
 #include "engine_run_support.h"
 #include "fake_platform.h"
 #include "generators/gen_header_form.h"
+#include "gui_test_support.h"
 #include "scratch_folder.h"
 
 #include <QAbstractButton>
@@ -383,10 +384,7 @@ TEST(SetSpeedFeedFrmTest, TheMainWindowsCalculatorStoresNothing) {
     TFakePlatform cPlatform;
     TMainForm cMain;
     TSetSpeedFeedFrm& cForm = *cMain.SetSpeedFeedFrm();
-    QAction* pCommand = nullptr;
-    for (QAction* pAction : cMain.findChildren<QAction*>())
-        if (pAction->text() == QLatin1String("Milling feed and &speed calculator"))
-            pCommand = pAction;
+    QAction* pCommand = FindAction(cMain, "Milling feed and &speed calculator");
     ASSERT_NE(pCommand, nullptr);
     EXPECT_TRUE(pCommand->isEnabled());
     bool bShown = false;

@@ -5,6 +5,7 @@
 #include "app/message_delegate.h"
 #include "app/program_editor.h"
 #include "fake_platform.h"
+#include "gui_test_support.h"
 #include "platform/message_list_model.h"
 #include "platform/qt_platform.h"
 #include "plot/b_axis_settings_form.h"
@@ -605,13 +606,7 @@ TEST(MessageDelegateTest, ColoursEachMessageByItsLevel) {
 
 class CheckMenuTest : public ::testing::Test, protected TInTempFolder {
 protected:
-    QAction* Action(const char* pCaption) {
-        for (QAction* pAction : cMainForm.findChildren<QAction*>())
-            if (pAction->text() == QLatin1String(pCaption))
-                return pAction;
-        ADD_FAILURE() << "no action " << pCaption;
-        return nullptr;
-    }
+    QAction* Action(const char* pCaption) { return FindAction(cMainForm, pCaption); }
     TNCCheckF1& Check() { return *cMainForm.NCCheckF1(); }
     void Type(const char* pText) { cMainForm.Editor()->setPlainText(QString::fromLatin1(pText)); }
 
@@ -857,10 +852,7 @@ TEST_F(CheckMenuTest, PlotIsFittedAfterEachCheckUnlessTheUserMovedTheView) {
     fnCheck(kShortProgram);
     ExpectSameWindow(ViewWindow(cMainForm), sZoomed);
 
-    QAction* pFitEach = nullptr;
-    for (QAction* pAction : cPlotWindow.findChildren<QAction*>())
-        if (pAction->text() == QLatin1String("&Fit after each check"))
-            pFitEach = pAction;
+    QAction* pFitEach = FindAction(cPlotWindow, "&Fit after each check");
     ASSERT_NE(pFitEach, nullptr);
     EXPECT_TRUE(pFitEach->isChecked());
     pFitEach->setChecked(false);

@@ -14,7 +14,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -242,15 +241,10 @@ TEST(HolesOnPCDFrmTest, PreviewDrillsTheHolesOnTheCircle) {
     Type(cForm, "editDrillDiameter", "5");
     Type(cForm, "editZTravers", "20");
     bool bModal = false;
-    auto* pTimer = new QTimer(&cForm);
-    QObject::connect(pTimer, &QTimer::timeout, &cForm, [&] {
-        if (!cWindow.isVisible())
-            return;
-        pTimer->stop();
+    WhenShown(cWindow, [&] {
         bModal = cWindow.isModal();
         cWindow.close();
     });
-    pTimer->start(10);
     cForm.Preview();
     EXPECT_TRUE(bModal);
     EXPECT_TRUE(cPlatform.cBoxes.empty());

@@ -8,6 +8,7 @@
 #include "fake_platform.h"
 #include "generators/engrave_form.h"
 #include "generators/engraving.h"
+#include "gui_test_support.h"
 #include "platform/qt_platform.h"
 #include "plot/gl_plot.h"
 #include "plot/gl_vyra.h"
@@ -95,13 +96,7 @@ TEST_F(MainFormTest, CaptionAndCaretReadOut) {
 }
 
 TEST_F(MainFormTest, EditMenuHasTheStandardCommandsAndKeys) {
-    const auto fnAction = [&](const char* pCaption) -> QAction* {
-        for (QAction* pAction : cForm.findChildren<QAction*>())
-            if (pAction->text() == QLatin1String(pCaption))
-                return pAction;
-        ADD_FAILURE() << "no action " << pCaption;
-        return nullptr;
-    };
+    const auto fnAction = [&](const char* pCaption) { return FindAction(cForm, pCaption); };
     const struct {
         const char* pCaption;
         std::vector<const char*> cKeys;

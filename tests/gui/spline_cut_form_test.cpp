@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,15 +248,10 @@ TEST(NCSplineCutFrmTest, PreviewDrawsIntoThePlotWindowShownModally) {
     cWindow.Plot().GLMove(0, 0, 0);
     cWindow.Plot().GLDraw(500, 500, 0);
     bool bModal = false;
-    auto* pTimer = new QTimer(&cForm);
-    QObject::connect(pTimer, &QTimer::timeout, &cForm, [&] {
-        if (!cWindow.isVisible())
-            return;
-        pTimer->stop();
+    WhenShown(cWindow, [&] {
         bModal = cWindow.isModal();
         cWindow.close();
     });
-    pTimer->start(10);
     cForm.Preview();
     EXPECT_TRUE(bModal);
     EXPECT_FALSE(cWindow.isVisible());

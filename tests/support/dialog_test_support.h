@@ -74,8 +74,8 @@ inline void Click(QWidget& cDialog, const char* pName) {
     pButton->click();
 }
 
-// Runs fnSteps once the dialog is shown modally.
-inline void WhenShown(QDialog& cDialog, std::function<void()> fnSteps) {
+// Runs fnSteps once the dialog (or any window) is shown.
+inline void WhenShown(QWidget& cDialog, std::function<void()> fnSteps) {
     auto* pTimer = new QTimer(&cDialog);
     QObject::connect(pTimer, &QTimer::timeout, &cDialog, [=, &cDialog] {
         if (!cDialog.isVisible())
