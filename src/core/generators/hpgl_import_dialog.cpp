@@ -490,7 +490,3 @@ bool THPGLImportDialog::GenerateHPGLCode(int& iLine, int& iErrorCount) {
     sRun.pStock = pStock;
     return ::GenerateHPGLCode(*pEngine, Settings(), sRun, iLine, iErrorCount);
 }
-
-std::unique_ptr<TEntityOperations> OperationsOf(THPGLImportDialog& cDialog) {
-    return std::make_unique<THPGLImportOperations>(cDialog);
-}
