@@ -72,8 +72,7 @@ THPGLImportFrm::THPGLImportFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     const auto PairGroup = [](const char* pTitle, QLineEdit* pX, QLineEdit* pY) {
         auto* pForm = new QFormLayout;
         pForm->addRow(QStringLiteral("X"), pX);
-        if (pY)
-            pForm->addRow(QStringLiteral("Y"), pY);
+        pForm->addRow(QStringLiteral("Y"), pY);
         return NewGroup(pTitle, pForm);
     };
     auto* pFilesPage = new QWidget;
