@@ -82,10 +82,11 @@ private:
 template <class TEntity>
 using TProtocolOperations = TDialogOperations<TEntityDialogProtocol<TEntity>>;
 
-// The operations of a window's dialog, through the protocol it owns.
-template <class TEntity>
-std::unique_ptr<TEntityOperations> OperationsOf(TEntityDialogProtocol<TEntity>& cProtocol) {
-    return std::make_unique<TProtocolOperations<TEntity>>(cProtocol);
+// The operations of a window's dialog, through the protocol it owns, or of any dialog object
+// with the five operations.
+template <class TDialog>
+std::unique_ptr<TEntityOperations> OperationsOf(TDialog& cDialog) {
+    return std::make_unique<TDialogOperations<TDialog>>(cDialog);
 }
 
 // A dialog without a window, for generating without a display: it reads and generates records

@@ -210,8 +210,7 @@ bool TEngraveDialog::SaveFileAs() {
     std::string sChosen;
     if (!AskSaveFileName(sChosen, sSaveDialog, {}, kEngraveFilter, "ncg", sFileName))
         return false;
-    if (ExtractFileName(sChosen).find('.') == std::string::npos)
-        sChosen += ".ncg";
+    sChosen = AddMissingFileExtension(sChosen, "ncg");
     if (!WriteFile(sChosen))
         return false;
     sFileName = sChosen;

@@ -24,11 +24,6 @@ double NumberOf(const std::string& sText) {
     return TryTextToDouble(sText, dValue) ? dValue : 0.0;
 }
 
-std::string WithSettingsExtension(const std::string& sName) {
-    const std::string sFile = ExtractFileName(sName);
-    return sFile.find('.') == std::string::npos ? sName + "." + kSettingsExtension : sName;
-}
-
 } // namespace
 
 // The window is not made yet: it fills its controls itself once it is.
@@ -103,7 +98,7 @@ bool THPGLImportDialog::ReadSettingsFile(const std::string& sPath) {
 bool THPGLImportDialog::Save() {
     if (sTexts.sConfigFileName == kUntitledHPGLSettings)
         return SaveAs();
-    return WriteSettingsFile(WithSettingsExtension(sTexts.sConfigFileName));
+    return WriteSettingsFile(AddMissingFileExtension(sTexts.sConfigFileName, kSettingsExtension));
 }
 
 bool THPGLImportDialog::SaveAs() {
@@ -113,7 +108,7 @@ bool THPGLImportDialog::SaveAs() {
     if (!AskSaveFileName(sChosen, sSettingsDialog, {}, kHPGLSettingsFilter, kSettingsExtension,
                          sProposed))
         return false;
-    return WriteSettingsFile(WithSettingsExtension(sChosen));
+    return WriteSettingsFile(AddMissingFileExtension(sChosen, kSettingsExtension));
 }
 
 bool THPGLImportDialog::WriteSettingsFile(const std::string& sPath) {
@@ -489,8 +484,4 @@ bool THPGLImportDialog::GenerateHPGLCode(int& iLine, int& iErrorCount) {
     sRun.pStockPlot = pStockPlot;
     sRun.pStock = pStock;
     return ::GenerateHPGLCode(*pEngine, Settings(), sRun, iLine, iErrorCount);
-}
-
-std::unique_ptr<TEntityOperations> OperationsOf(THPGLImportDialog& cDialog) {
-    return std::make_unique<THPGLImportOperations>(cDialog);
 }

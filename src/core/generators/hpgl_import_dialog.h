@@ -188,8 +188,6 @@ private:
 // The entity manager's operations over a dialog (a window's or a window-free one).
 using THPGLImportOperations = TDialogOperations<THPGLImportDialog>;
 
-std::unique_ptr<TEntityOperations> OperationsOf(THPGLImportDialog& cDialog);
-
 // The dialog without a window, for generating without a display: it reads and generates
 // records and edits none.
 class THeadlessHPGLImport : public THPGLImportOperations, private THPGLImportView {

@@ -67,6 +67,10 @@ std::string ReplaceFileExtension(const std::string& sPath, const std::string& sE
     return sStem + "." + sExtension;
 }
 
+std::string AddMissingFileExtension(const std::string& sPath, const std::string& sExtension) {
+    return ExtractFileName(sPath).find('.') == std::string::npos ? sPath + "." + sExtension : sPath;
+}
+
 void TBackupRecord::Keep(const std::string& sPath) {
     if (!Keeps(sPath))
         cKept.push_back(ComparablePath(sPath));

@@ -23,6 +23,8 @@ std::string ExtractFileName(const std::string& sPath);
 // replaced by sExtension, a dot put in front when it has none; a path without an extension
 // gains one, and an empty sExtension removes it.
 std::string ReplaceFileExtension(const std::string& sPath, const std::string& sExtension);
+// The path with "." and sExtension appended when its last component has no extension.
+std::string AddMissingFileExtension(const std::string& sPath, const std::string& sExtension);
 
 // The backups of one batch run. A backup never destroys a file: NAME.BAK is the first choice,
 // and where it would replace a file the record keeps (the run's inputs and outputs, and every

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,6 +39,14 @@ QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout) {
     auto* pGroup = new QGroupBox(QString::fromLatin1(pTitle));
     pGroup->setLayout(pLayout);
     return pGroup;
+}
+
+QToolButton* NewArrowButton(const char* pName, Qt::ArrowType eArrow) {
+    auto* pButton = new QToolButton;
+    pButton->setObjectName(QString::fromLatin1(pName));
+    pButton->setArrowType(eArrow);
+    pButton->setAutoRepeat(true);
+    return pButton;
 }
 
 void SetHint(QWidget* pWidget, const char* pHint) {

@@ -18,6 +18,7 @@ class QLayout;
 class QLineEdit;
 class QObject;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 struct SNumberRule {
@@ -44,6 +45,8 @@ QLineEdit* NewNumberBox(const char* pName, SNumberRule sRule, std::function<bool
 QCheckBox* NewCheckBox(const char* pCaption, const char* pName);
 // A titled group holding pLayout.
 QGroupBox* NewGroup(const char* pTitle, QLayout* pLayout);
+// One arrow of an up-down control, repeating while held.
+QToolButton* NewArrowButton(const char* pName, Qt::ArrowType eArrow);
 // Hint in the tool tip and the status bar.
 void SetHint(QWidget* pWidget, const char* pHint);
 

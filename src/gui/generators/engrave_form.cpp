@@ -42,14 +42,6 @@ QToolButton* NewFileButton(const char* pName, const char* pIcon, const char* pCa
     return pButton;
 }
 
-QToolButton* NewArrowButton(const char* pName, Qt::ArrowType eArrow) {
-    auto* pButton = new QToolButton;
-    pButton->setObjectName(QString::fromLatin1(pName));
-    pButton->setArrowType(eArrow);
-    pButton->setAutoRepeat(true);
-    return pButton;
-}
-
 // A titled group of boxes, each on a row after its label.
 QGroupBox* NewFormGroup(const char* pName, const char* pTitle,
                         std::initializer_list<std::pair<const char*, QWidget*>> cRows) {

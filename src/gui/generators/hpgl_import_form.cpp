@@ -24,13 +24,6 @@ QLineEdit* NewTextBox(const char* pName) {
     return pEdit;
 }
 
-QToolButton* NewArrow(Qt::ArrowType eArrow, const char* pName) {
-    auto* pButton = new QToolButton;
-    pButton->setArrowType(eArrow);
-    pButton->setObjectName(QString::fromLatin1(pName));
-    return pButton;
-}
-
 } // namespace
 
 THPGLImportFrm::THPGLImportFrm(TGLVyra* pPlotWindow, QWidget* pParent)
@@ -79,8 +72,7 @@ THPGLImportFrm::THPGLImportFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     const auto PairGroup = [](const char* pTitle, QLineEdit* pX, QLineEdit* pY) {
         auto* pForm = new QFormLayout;
         pForm->addRow(QStringLiteral("X"), pX);
-        if (pY)
-            pForm->addRow(QStringLiteral("Y"), pY);
+        pForm->addRow(QStringLiteral("Y"), pY);
         return NewGroup(pTitle, pForm);
     };
     auto* pFilesPage = new QWidget;
@@ -99,8 +91,8 @@ THPGLImportFrm::THPGLImportFrm(TGLVyra* pPlotWindow, QWidget* pParent)
     // ---- Cutter Path Settings ----
     editCutDetailsNumber = NewTextBox("editCutDetailsNumber");
     editCutDetailsNumber->setReadOnly(true);
-    QToolButton* btnCutUp = NewArrow(Qt::UpArrow, "udCutDetailsNumberUp");
-    QToolButton* btnCutDown = NewArrow(Qt::DownArrow, "udCutDetailsNumberDown");
+    QToolButton* btnCutUp = NewArrowButton("udCutDetailsNumberUp", Qt::UpArrow);
+    QToolButton* btnCutDown = NewArrowButton("udCutDetailsNumberDown", Qt::DownArrow);
     connect(btnCutUp, &QToolButton::clicked, this, [this] { cDialog.StepCut(+1); });
     connect(btnCutDown, &QToolButton::clicked, this, [this] { cDialog.StepCut(-1); });
     editPenNumber = NewNumberBox("editPenNumber", kInteger2);

@@ -36,6 +36,13 @@ TEST(FileHelpersTest, ReplaceFileExtension) {
             << sCase.sPath << " with " << sCase.sExtension;
 }
 
+// A dot in a folder's name is no extension of the file.
+TEST(FileHelpersTest, AddMissingFileExtension) {
+    EXPECT_EQ(AddMissingFileExtension("C:\\my.jobs\\sign", "nch"), "C:\\my.jobs\\sign.nch");
+    EXPECT_EQ(AddMissingFileExtension("/home/my.jobs/part1", "ncg"), "/home/my.jobs/part1.ncg");
+    EXPECT_EQ(AddMissingFileExtension("/home/jobs/part1.txt", "ncg"), "/home/jobs/part1.txt");
+}
+
 TEST(FileHelpersTest, ExtractFileName) {
     EXPECT_EQ(ExtractFileName("/home/jobs/part.nc"), "part.nc");
     EXPECT_EQ(ExtractFileName("C:\\jobs\\part.nc"), "part.nc");
