@@ -22,12 +22,8 @@ bool TakesPrecedingTool(int iType) {
     return iType == kEntityHoleArray || iType == kEntityMilledHole || iType == kEntitySplineCut;
 }
 
-bool HasExtension(const std::string& sPath) {
-    return ReplaceFileExtension(sPath, "") != sPath;
-}
-
 std::string WithListExtension(const std::string& sPath) {
-    return HasExtension(sPath) ? sPath : sPath + ".ncl";
+    return AddMissingFileExtension(sPath, "ncl");
 }
 
 } // namespace
