@@ -357,7 +357,6 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
         return;
     const bool bClockwise = iGCode == 2;
     const int iAxialFrom = KnownPosition(sAxes.iAxial, cTarget);
-    const int iBFrom = KnownPosition(kAxisB, cTarget);
     const int iColour = PathColour(iArcColour);
     SChordArc sChords = ChordArcOf(sArc, bClockwise, ArcChordCount(sArc));
     sChords.iFirst = static_cast<std::uint8_t>(sAxes.iFirst);
@@ -373,9 +372,10 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
         pPlot->GLColour(iColour);
         pPlot->GLDrawArc(sChords);
         sLastPlotted = pPlot->CurrentPosition();
-        dLastPlottedB = IntegerStep(iBFrom, iBTo, sChords.iChords, sChords.iChords) * kMm;
+        dLastPlottedB = iBTo * kMm;
         return;
     }
+    const int iBFrom = KnownPosition(kAxisB, cTarget);
     ChordArcPoints(sChords, cChordPoints);
     for (int iPoint = 0; iPoint <= sChords.iChords; ++iPoint) {
         const double dAxial = IntegerStep(iAxialFrom, sChords.iAxialTo, iPoint, sChords.iChords);
