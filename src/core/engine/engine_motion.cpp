@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kPlotScale = kPlotThousandth;
 constexpr double kMm = 0.001;
 // The feed rate an interpolation without one is written with, so the estimate uses it too.
 constexpr int kAssumedFeedRate = 5000;
@@ -90,7 +89,7 @@ void TACheckAndOutput::PlotAboutBAxis(const SPoint3& sTo, double dB) {
 }
 
 void TACheckAndOutput::PlotThousandths(double dX, double dY, double dZ, double dB, int iColour) {
-    PlotPoint(dX * kPlotScale, dY * kPlotScale, dZ * kPlotScale, dB * kMm, iColour);
+    PlotPoint(dX * kPlotThousandth, dY * kPlotThousandth, dZ * kPlotThousandth, dB * kMm, iColour);
 }
 
 void TACheckAndOutput::DrawPathPoint(int iGCode, double dX, double dY, double dZ, double dB,
