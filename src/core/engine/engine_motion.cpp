@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kPlotScale = kPlotThousandth;
 constexpr double kMm = 0.001;
 // The feed rate an interpolation without one is written with, so the estimate uses it too.
 constexpr int kAssumedFeedRate = 5000;
@@ -90,7 +89,7 @@ void TACheckAndOutput::PlotAboutBAxis(const SPoint3& sTo, double dB) {
 }
 
 void TACheckAndOutput::PlotThousandths(double dX, double dY, double dZ, double dB, int iColour) {
-    PlotPoint(dX * kPlotScale, dY * kPlotScale, dZ * kPlotScale, dB * kMm, iColour);
+    PlotPoint(dX * kPlotThousandth, dY * kPlotThousandth, dZ * kPlotThousandth, dB * kMm, iColour);
 }
 
 void TACheckAndOutput::DrawPathPoint(int iGCode, double dX, double dY, double dZ, double dB,
@@ -357,7 +356,6 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
         return;
     const bool bClockwise = iGCode == 2;
     const int iAxialFrom = KnownPosition(sAxes.iAxial, cTarget);
-    const int iBFrom = KnownPosition(kAxisB, cTarget);
     const int iColour = PathColour(iArcColour);
     SChordArc sChords = ChordArcOf(sArc, bClockwise, ArcChordCount(sArc));
     sChords.iFirst = static_cast<std::uint8_t>(sAxes.iFirst);
@@ -373,9 +371,10 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
         pPlot->GLColour(iColour);
         pPlot->GLDrawArc(sChords);
         sLastPlotted = pPlot->CurrentPosition();
-        dLastPlottedB = IntegerStep(iBFrom, iBTo, sChords.iChords, sChords.iChords) * kMm;
+        dLastPlottedB = iBTo * kMm;
         return;
     }
+    const int iBFrom = KnownPosition(kAxisB, cTarget);
     ChordArcPoints(sChords, cChordPoints);
     for (int iPoint = 0; iPoint <= sChords.iChords; ++iPoint) {
         const double dAxial = IntegerStep(iAxialFrom, sChords.iAxialTo, iPoint, sChords.iChords);

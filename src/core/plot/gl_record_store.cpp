@@ -598,8 +598,7 @@ GGLVertex TGLRecordStore::LastEnd(std::size_t iRun) const {
         pData += iVertexBytes;
     SChordArc sArc;
     std::memcpy(&sArc, pData, sizeof sArc);
-    ChordArcVertices(sArc, cArcPlanePoints, cArcPoints);
-    return cArcPoints.back();
+    return ChordArcEnd(sArc);
 }
 
 void TGLRecordStore::AddRun(std::int64_t iData, ERun eKind) {
