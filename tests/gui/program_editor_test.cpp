@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -401,6 +402,39 @@ TEST(ProgramEditorLoading, WhatAsksForTheWholeTextGetsTheWholeProgram) {
         sCase.fnCheck(cEditor);
         EXPECT_FALSE(cEditor.Loading());
     }
+}
+
+// A check reads the editor's bytes in place: they must be the text's as it stands after every
+// kind of change, while bytes handed out before stay as they were for whoever still reads them.
+TEST(ProgramEditorBytes, AreSharedUntilTheTextChanges) {
+    const QByteArray cFile = LongProgram();
+    TProgramEditor cEditor;
+    cEditor.LoadText(cFile); // its bytes are made as the slices go in
+    const std::shared_ptr<const std::string> pLoaded = cEditor.ProgramBytes();
+    EXPECT_EQ(Bytes(*pLoaded), cFile);
+    EXPECT_EQ(cEditor.ProgramBytes(), pLoaded);
+    const struct {
+        const char* pWhat;
+        std::function<void()> fnChange;
+        QByteArray cAfter;
+    } aChanges[] = {
+        {"typing", [&] { QTest::keyClicks(&cEditor, "G"); }, "G" + cFile},
+        {"undo", [&] { cEditor.undo(); }, cFile},
+        {"AppendLine", [&] { cEditor.AppendLine("M30"); }, cFile + "M30\r\n"},
+        {"new text", [&] { cEditor.setPlainText("M30"); }, "M30"},
+        {"a short load", [&] { cEditor.LoadText("G0\nM30"); }, "G0\r\nM30"},
+    };
+    std::shared_ptr<const std::string> pBefore = pLoaded;
+    for (const auto& sChange : aChanges) {
+        SCOPED_TRACE(sChange.pWhat);
+        sChange.fnChange();
+        const std::shared_ptr<const std::string> pAfter = cEditor.ProgramBytes();
+        EXPECT_NE(pAfter, pBefore);
+        EXPECT_EQ(Bytes(*pAfter), sChange.cAfter);
+        EXPECT_EQ(cEditor.SaveText(), sChange.cAfter);
+        pBefore = pAfter;
+    }
+    EXPECT_EQ(Bytes(*pLoaded), cFile);
 }
 
 TEST_F(ProgramEditorShown, EditsWhileTheRestComesInStayWhereTheyWereMade) {

@@ -9,34 +9,6 @@
 
 namespace {
 
-// The program read in place from a given byte on, so that a replay copies nothing and one
-// replay cannot move another's reading position.
-class TTextViewStream : public TByteStream {
-public:
-    // Reading starts at iFrom.
-    TTextViewStream(std::string_view sText, std::int64_t iFrom) : sText(sText) { Seek(iFrom); }
-
-    std::int64_t Read(void* pBuffer, std::int64_t iCount) override {
-        const std::int64_t iTaken = std::clamp<std::int64_t>(Size() - iPos, 0, iCount);
-        std::memcpy(pBuffer, sText.data() + iPos, static_cast<std::size_t>(iTaken));
-        iPos += iTaken;
-        return iTaken;
-    }
-    std::int64_t Write(const void*, std::int64_t) override { return 0; }
-    bool Seek(std::int64_t iPosition) override {
-        if (iPosition < 0 || iPosition > Size())
-            return false;
-        iPos = iPosition;
-        return true;
-    }
-    std::int64_t Position() const override { return iPos; }
-    std::int64_t Size() const override { return static_cast<std::int64_t>(sText.size()); }
-
-private:
-    std::string_view sText;
-    std::int64_t iPos = 0;
-};
-
 SStepState StepStateFrom(const NCStateStruct& sEngine, const SRunTotals& sTotals,
                          const SCheckerState& sChecker, const SNCRules& cInputRules) {
     SStepState sState;
@@ -147,9 +119,9 @@ std::uint32_t ChangedStepItems(const SStepState& sBefore, const SStepState& sAft
     return iChanged;
 }
 
-TProgramSteps::TProgramSteps(std::string sText, int iType, const SCheckOptions& sCheckOptions,
-                             int iLines)
-    : sProgram(std::move(sText)), iOutputType(iType), iInterval(std::max(iLines, 1)) {
+TProgramSteps::TProgramSteps(std::shared_ptr<const std::string> pText, int iType,
+                             const SCheckOptions& sCheckOptions, int iLines)
+    : pProgram(std::move(pText)), iOutputType(iType), iInterval(std::max(iLines, 1)) {
     // A replay writes, draws and reports nothing, and tells no observer.
     sOptions.iInputType = sCheckOptions.iInputType;
     sOptions.bRotaryMovesAllowed = sCheckOptions.bRotaryMovesAllowed;
@@ -188,7 +160,7 @@ const SStepSnapshot& TProgramSteps::SnapshotBefore(int iLine) const {
 }
 
 std::unique_ptr<TStepReplay> TProgramSteps::NewReplay(int iLine) const {
-    return std::make_unique<TStepReplay>(sProgram, iOutputType, sOptions, SnapshotBefore(iLine));
+    return std::make_unique<TStepReplay>(*pProgram, iOutputType, sOptions, SnapshotBefore(iLine));
 }
 
 SStepState TProgramSteps::StateAfter(int iLine) {

@@ -78,17 +78,22 @@ class TProgramSteps : public TCheckLineObserver {
 public:
     static constexpr int kDefaultInterval = 4096;
 
-    // sProgram: the bytes the check reads, from the first; the engine's output dialect and the
-    // check's options, of which those that steer the machine are kept. A snapshot is kept at
-    // the program start and then at least every iInterval lines.
+    // pProgram: the bytes the check reads, from the first, shared with whoever else reads them
+    // (the check itself); the engine's output dialect and the check's options, of which those
+    // that steer the machine are kept. A snapshot is kept at the program start and then at
+    // least every iInterval lines.
+    TProgramSteps(std::shared_ptr<const std::string> pProgram, int iOutputType,
+                  const SCheckOptions& sOptions, int iInterval = kDefaultInterval);
     TProgramSteps(std::string sProgram, int iOutputType, const SCheckOptions& sOptions,
-                  int iInterval = kDefaultInterval);
+                  int iInterval = kDefaultInterval)
+        : TProgramSteps(std::make_shared<const std::string>(std::move(sProgram)), iOutputType,
+                        sOptions, iInterval) {}
     ~TProgramSteps() override;
     TProgramSteps(const TProgramSteps&) = delete;
     TProgramSteps& operator=(const TProgramSteps&) = delete;
 
     // The bytes the steps replay, as given.
-    const std::string& Program() const { return sProgram; }
+    const std::string& Program() const { return *pProgram; }
 
     // Hand the steps to the check as its line observer (SCheckOptions::pLineObserver) to have
     // them recorded; a second check starts them afresh.
@@ -112,7 +117,7 @@ private:
     const SStepSnapshot& SnapshotBefore(int iLine) const;
     std::unique_ptr<TStepReplay> NewReplay(int iLine) const;
 
-    std::string sProgram;
+    std::shared_ptr<const std::string> pProgram;
     int iOutputType;
     SCheckOptions sOptions;
     int iInterval;

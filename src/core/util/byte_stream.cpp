@@ -148,6 +148,22 @@ void TMemoryStream::ReleaseUnused() {
     iPopulated = 0;
 }
 
+// ---- TTextViewStream ----
+
+std::int64_t TTextViewStream::Read(void* pBuffer, std::int64_t iCount) {
+    const std::int64_t iTaken = std::clamp<std::int64_t>(Size() - iPos, 0, iCount);
+    std::memcpy(pBuffer, sText.data() + iPos, static_cast<std::size_t>(iTaken));
+    iPos += iTaken;
+    return iTaken;
+}
+
+bool TTextViewStream::Seek(std::int64_t iPosition) {
+    if (iPosition < 0 || iPosition > Size())
+        return false;
+    iPos = iPosition;
+    return true;
+}
+
 // ---- TFileStream ----
 
 namespace {

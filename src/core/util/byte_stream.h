@@ -81,6 +81,27 @@ private:
     std::int64_t iPos = 0;
 };
 
+// Bytes read in place, which the stream neither owns nor changes: a program that a check or a
+// replay reads without copying it, each reader at its own position.
+class TTextViewStream : public TByteStream {
+public:
+    // Reading starts at iFrom.
+    explicit TTextViewStream(std::string_view sBytes, std::int64_t iFrom = 0) : sText(sBytes) {
+        Seek(iFrom);
+    }
+
+    std::int64_t Read(void* pBuffer, std::int64_t iCount) override;
+    // Takes nothing.
+    std::int64_t Write(const void*, std::int64_t) override { return 0; }
+    bool Seek(std::int64_t iPosition) override;
+    std::int64_t Position() const override { return iPos; }
+    std::int64_t Size() const override { return static_cast<std::int64_t>(sText.size()); }
+
+private:
+    std::string_view sText;
+    std::int64_t iPos = 0;
+};
+
 // A file on disk. Files opened for writing are written to a temporary file beside the target
 // and only take the target's place on Commit, so a failed or abandoned write never leaves a
 // half-written file where a good one stood. Where the file system allows, the temporary file

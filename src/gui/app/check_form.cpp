@@ -269,7 +269,6 @@ void TNCCheckF1::SetEditorSource(const QString& sName, TProgramEditor* pSourceEd
     ReleaseSource();
     pEditor = pSourceEditor;
     sSourceName = FromQString(sName);
-    pMemoryStream = std::make_unique<TMemoryStream>();
     eSourceKind = ECheckSource::Editor;
 }
 
@@ -294,7 +293,8 @@ TMessageList* TNCCheckF1::GetErrorList() {
 
 void TNCCheckF1::ReleaseSource() {
     pLineSource.reset();
-    pMemoryStream.reset();
+    pProgramStream.reset();
+    pProgramBytes.reset();
     pEditor = nullptr;
     eSourceKind = ECheckSource::None;
 }
@@ -383,7 +383,7 @@ std::optional<std::string> TNCCheckF1::Run(const SCheckOptions& sOptions) {
     std::optional<std::string> sFailure;
     sStepped.reset();
     try {
-        const QByteArray cText = PrepareLineSource();
+        const std::shared_ptr<const std::string> pText = PrepareLineSource();
         pMessageList->Clear();
         pMessageList->SetProgramUtf8(ProgramIsUtf8());
         btnStart->setEnabled(false);
@@ -391,10 +391,9 @@ std::optional<std::string> TNCCheckF1::Run(const SCheckOptions& sOptions) {
         // A drawn program of the editor can be stepped through: the steps are recorded as the
         // check goes.
         if (sOptions.bPlot && eSourceKind == ECheckSource::Editor) {
-            sStepped =
-                SSteppedProgram{std::make_shared<TProgramSteps>(
-                                    cText.toStdString(), pOutputItems->checkedId(), sOptions),
-                                sOptions.iInputType, sOptions.sBAxis};
+            sStepped = SSteppedProgram{
+                std::make_shared<TProgramSteps>(pText, pOutputItems->checkedId(), sOptions),
+                sOptions.iInputType, sOptions.sBAxis};
             sRunOptions.pLineObserver = sStepped->pSteps.get();
             Q_EMIT SteppingRecorded();
         }
@@ -433,18 +432,18 @@ void TNCCheckF1::TellWrittenFiles(const SCheckOptions& sOptions, const std::stri
         Q_EMIT FilesWritten(cTexts.join(QStringLiteral("; ")));
 }
 
-// The check rewinds its source, so a file needs nothing here; the editor's text is copied anew
-// at every run, as the student may have changed it since the last one.
-QByteArray TNCCheckF1::PrepareLineSource() {
+// The check rewinds its source, so a file needs nothing here; the editor's text is taken anew
+// at every run, as the student may have changed it since the last one. The check reads the
+// editor's bytes in place, and the stepping keeps them.
+std::shared_ptr<const std::string> TNCCheckF1::PrepareLineSource() {
     if (eSourceKind == ECheckSource::File)
         return {};
-    pMemoryStream->Clear();
-    const QByteArray cText = pEditor->SaveText();
-    pMemoryStream->WriteBuffer(cText.constData(), cText.size());
     pLineSource.reset();
-    bool bOpened = true; // a memory stream is always open
-    pLineSource = std::make_unique<TSequStream>(*pMemoryStream, sSourceName, bOpened);
-    return cText;
+    pProgramBytes = pEditor->ProgramBytes();
+    pProgramStream = std::make_unique<TTextViewStream>(*pProgramBytes);
+    bool bOpened = true; // bytes in memory are always open
+    pLineSource = std::make_unique<TSequStream>(*pProgramStream, sSourceName, bOpened);
+    return pProgramBytes;
 }
 
 // As the editor reads the program: its own text as it was loaded, a file as it would be opened.

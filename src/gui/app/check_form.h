@@ -25,12 +25,12 @@ class QPushButton;
 class TACheckAndOutput;
 class TBAxisSettingsFrm;
 class TGLPlot;
-class TMemoryStream;
 class TMessageList;
 class TMessageListModel;
 class TProgramEditor;
 class TSequSource;
 class TStockEditForm;
+class TTextViewStream;
 struct SCheckOptions;
 
 enum class ECheckMode { Check, Convert, ErrorList, DXF };
@@ -117,8 +117,8 @@ private:
     std::optional<std::string> Run(const SCheckOptions& sOptions);
     void TellWrittenFiles(const SCheckOptions& sOptions, const std::string& sDXFFile,
                           const QDateTime& cStarted);
-    // The editor's text that the run reads; empty for a file.
-    QByteArray PrepareLineSource();
+    // The editor's bytes that the run reads; none for a file.
+    std::shared_ptr<const std::string> PrepareLineSource();
     bool ProgramIsUtf8() const;
     // The end of every run, also of one that an exception ended.
     void EndRun(std::unique_ptr<TACheckAndOutput> pEngine, bool bPlotted);
@@ -133,7 +133,8 @@ private:
     ECheckSource eSourceKind = ECheckSource::None;
     std::string sSourceName;
     TProgramEditor* pEditor = nullptr;
-    std::unique_ptr<TMemoryStream> pMemoryStream;
+    std::shared_ptr<const std::string> pProgramBytes;
+    std::unique_ptr<TTextViewStream> pProgramStream;
     std::unique_ptr<TSequSource> pLineSource;
     bool bDisplayStock = false;
     bool bBusy = false;

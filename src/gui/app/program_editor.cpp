@@ -89,20 +89,22 @@ QByteArray Utf8FromText(QString sRaw) {
     return sRaw.toUtf8();
 }
 
-// The document's raw text back to bytes, its paragraph separators (the line ends) as CR LF.
-QByteArray BytesFromText(const QString& sRaw) {
-    const auto iLineEnds = std::count(sRaw.cbegin(), sRaw.cend(), QChar::ParagraphSeparator);
-    QByteArray cBytes(sRaw.size() + iLineEnds, Qt::Uninitialized);
-    char* pOut = cBytes.data();
-    for (const QChar c : sRaw) {
-        if (c == QChar::ParagraphSeparator) {
+// Each character of a text as its Latin-1 byte, '?' beyond, and each line end as CR LF, appended
+// to sOut: a paragraph separator in the document's raw text, a '\n' in a text still coming in.
+void AppendLatin1Bytes(QStringView sText, std::string& sOut) {
+    const auto fnLineEnd = [](QChar c) { return c == QChar::ParagraphSeparator || c == u'\n'; };
+    const auto iLineEnds = std::count_if(sText.cbegin(), sText.cend(), fnLineEnd);
+    const std::size_t iStart = sOut.size();
+    sOut.resize(iStart + static_cast<std::size_t>(sText.size() + iLineEnds));
+    char* pOut = sOut.data() + iStart;
+    for (const QChar c : sText) {
+        if (fnLineEnd(c)) {
             *pOut++ = '\r';
             *pOut++ = '\n';
         } else {
             *pOut++ = c.unicode() <= 0xff ? static_cast<char>(c.unicode()) : '?';
         }
     }
-    return cBytes;
 }
 
 } // namespace
@@ -140,11 +142,15 @@ public:
         // A final line end alone is not worth a slice.
         if (iFirstEnd + 1 >= sNewText.size()) {
             SetText(sNewText);
+            pEditor->BeginLoadedBytes(sNewText, sNewText.size());
             return;
         }
         // The gutter is as wide as the last line number needs from the start.
         iFinalBlocks = static_cast<int>(std::count(sNewText.cbegin(), sNewText.cend(), u'\n')) + 1;
         SetText(sNewText.first(iFirstEnd));
+        // A line end is two bytes there.
+        pEditor->BeginLoadedBytes(QStringView(sNewText).first(iFirstEnd),
+                                  sNewText.size() + iFinalBlocks);
         sText = std::move(sNewText);
         iNext = iFirstEnd;
         pEditor->document()->setUndoRedoEnabled(false);
@@ -213,9 +219,11 @@ private:
     void InsertUpTo(qsizetype iEnd) {
         QTextDocument* pDocument = pEditor->document();
         const bool bModified = pDocument->isModified();
+        const QStringView sSlice = QStringView(sText).sliced(iNext, iEnd - iNext);
         bInserting = true;
-        pEditor->InsertAtEnd(sText.sliced(iNext, iEnd - iNext), false);
+        pEditor->InsertAtEnd(sSlice.toString(), false);
         bInserting = false;
+        pEditor->AddLoadedBytes(sSlice);
         pDocument->setModified(bModified);
         iNext = iEnd;
         if (iNext == sText.size())
@@ -268,9 +276,12 @@ TProgramEditor::TProgramEditor(QWidget* pParent)
     connect(this, &QPlainTextEdit::updateRequest, this, &TProgramEditor::UpdateGutter);
     connect(document(), &QTextDocument::contentsChange, this,
             [this](int iFrom, int, int iCharsAdded) {
-                // A slice of a load brings new blocks only, which are coloured when shown.
-                if (!pLoader->Inserting())
-                    RecolourChangedBlocks(iFrom, iCharsAdded);
+                // A slice of a load brings new blocks only, which are coloured when shown, and
+                // its bytes along with it.
+                if (pLoader->Inserting())
+                    return;
+                pSavedBytes.reset();
+                RecolourChangedBlocks(iFrom, iCharsAdded);
             });
     PlaceGutter();
 }
@@ -300,12 +311,44 @@ void TProgramEditor::FinishLoading() {
 }
 
 QByteArray TProgramEditor::SaveText() const {
+    const std::shared_ptr<const std::string> pBytes = ProgramBytes();
+    return QByteArray(pBytes->data(), static_cast<qsizetype>(pBytes->size()));
+}
+
+std::shared_ptr<const std::string> TProgramEditor::ProgramBytes() const {
     pLoader->Finish();
+    if (!pSavedBytes)
+        pSavedBytes = std::make_shared<std::string>(DocumentBytes());
+    return pSavedBytes;
+}
+
+std::string TProgramEditor::DocumentBytes() const {
     // The raw text keeps every character (toPlainText would turn no-break spaces into spaces).
-    if (!bUtf8)
-        return BytesFromText(document()->toRawText());
-    const QByteArray cText = Utf8FromText(document()->toRawText());
-    return bUtf8Mark ? kUtf8Mark + cText : cText;
+    const QString sRaw = document()->toRawText();
+    std::string sBytes;
+    if (!bUtf8) {
+        AppendLatin1Bytes(sRaw, sBytes);
+        return sBytes;
+    }
+    if (bUtf8Mark)
+        sBytes = kUtf8Mark.toStdString();
+    sBytes += Utf8FromText(sRaw).toStdString();
+    return sBytes;
+}
+
+void TProgramEditor::BeginLoadedBytes(QStringView sFirst, qsizetype iFinalSize) {
+    pSavedBytes.reset();
+    // A UTF-8 text's bytes are made from the document when they are asked for.
+    if (bUtf8)
+        return;
+    pSavedBytes = std::make_shared<std::string>();
+    pSavedBytes->reserve(static_cast<std::size_t>(iFinalSize));
+    AppendLatin1Bytes(sFirst, *pSavedBytes);
+}
+
+void TProgramEditor::AddLoadedBytes(QStringView sSlice) {
+    if (pSavedBytes)
+        AppendLatin1Bytes(sSlice, *pSavedBytes);
 }
 
 int TProgramEditor::LineCount() const {

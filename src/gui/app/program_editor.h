@@ -6,6 +6,9 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include <memory>
+#include <string>
+
 class TLineNumberGutter;
 class TTextLoader;
 
@@ -31,6 +34,9 @@ public:
     // The lines joined by CR LF, in the encoding the text was loaded in: a CR LF file loaded and
     // saved comes back byte for byte.
     QByteArray SaveText() const;
+    // SaveText's bytes, shared: the same bytes as long as the text does not change, so that a
+    // check reads the program without copying it.
+    std::shared_ptr<const std::string> ProgramBytes() const;
     // Whether the text was loaded from UTF-8 and is saved so; a new text is Latin-1.
     bool Utf8() const { return bUtf8; }
 
@@ -60,6 +66,11 @@ private:
     // Inserts text after the last character. The caret and selection stay where they are; with
     // bCaretFollows a caret standing at the end moves along and is shown later.
     void InsertAtEnd(const QString& sText, bool bCaretFollows);
+    // SaveText's bytes made from the document.
+    std::string DocumentBytes() const;
+    // A load's bytes made as its text goes in: its first part, then each slice in turn.
+    void BeginLoadedBytes(QStringView sFirst, qsizetype iFinalSize);
+    void AddLoadedBytes(QStringView sSlice);
     void ShowCaretLater();
     void SetUpAppearance();
     int GutterWidth() const;
@@ -79,4 +90,6 @@ private:
     bool bShowCaretPending = false;
     bool bUtf8 = false;
     bool bUtf8Mark = false; // the file began with a byte order mark
+    // SaveText's bytes while the text stays as they are; none once it changes.
+    mutable std::shared_ptr<std::string> pSavedBytes;
 };

@@ -31,9 +31,8 @@ void TProgramStepper::SetProgram(SSteppedProgram sProgram) {
     const std::optional<BAxisSettings>& sAxis = sProgram.sBAxis;
     sBAxis = sAxis && !sAxis->IgnoresBAxis() ? sAxis : std::nullopt;
     cLineStarts.assign(1, 0);
-    for (std::size_t i = 0; i < sText.size(); ++i)
-        if (sText[i] == '\n')
-            cLineStarts.push_back(i + 1);
+    for (std::size_t i = sText.find('\n'); i != std::string_view::npos; i = sText.find('\n', i + 1))
+        cLineStarts.push_back(i + 1);
     cLineStarts.push_back(sText.size());
     dStartB = sBAxis ? StartB() : 0;
     // At the end, the whole path shows as the check drew it.
