@@ -12,6 +12,7 @@
 #include "util/byte_stream.h"
 #include "util/line_source.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -62,6 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t iSi
             sExpected.iChanged = 0;
         bFirst = false;
         FUZZ_EXPECT(cSteps.StateAfter(iLine) == sExpected);
+    }
+
+    // Where every line ends in a LF alone, a checked line's text is that line of the program.
+    if (std::all_of(sProgram.begin(), sProgram.end(),
+                    [](char c) { return c == '\n' || (c >= ' ' && c <= '~'); })) {
+        std::size_t iStart = 0;
+        for (int iLine = 1; iLine <= cSteps.LastLine() && iStart < sProgram.size(); ++iLine) {
+            const std::size_t iEnd = std::min(sProgram.find('\n', iStart), sProgram.size());
+            FUZZ_EXPECT(cSteps.LineText(iLine) ==
+                        std::string_view(sProgram).substr(iStart, iEnd - iStart));
+            iStart = iEnd + 1;
+        }
     }
 
     TMemoryStream cText(sProgram);

@@ -144,6 +144,33 @@ void TProgramSteps::LineChecked(const TCheckLoop& cLoop) {
         {cLoop.Engine().TakeSnapshot(), cLoop.CheckerState(), cLoop.SourcePosition()});
 }
 
+std::string_view TProgramSteps::LineText(int iLine) const {
+    if (iLine < 1)
+        return {};
+    const std::string_view sText = *pProgram;
+    // Line iAt starts at iStart. A snapshot knows where the line after its own starts.
+    int iAt = 1;
+    std::size_t iStart = 0;
+    if (!cSnapshots.empty()) {
+        const SStepSnapshot& sBefore = SnapshotBefore(iLine - 1);
+        const auto iPosition = static_cast<std::size_t>(sBefore.iSourcePosition);
+        if (sBefore.sChecker.iLine < iLine && iPosition <= sText.size()) {
+            iAt = sBefore.sChecker.iLine + 1;
+            iStart = iPosition;
+        }
+    }
+    for (; iAt < iLine; ++iAt) {
+        const std::size_t iEnd = sText.find('\n', iStart);
+        if (iEnd == std::string_view::npos)
+            return {};
+        iStart = iEnd + 1;
+    }
+    std::size_t iEnd = std::min(sText.find('\n', iStart), sText.size());
+    while (iEnd > iStart && (sText[iEnd - 1] == '\n' || sText[iEnd - 1] == '\r'))
+        --iEnd;
+    return sText.substr(iStart, iEnd - iStart);
+}
+
 int TProgramSteps::FirstLine() const {
     return cSnapshots.empty() ? 0 : cSnapshots.front().sChecker.iLine;
 }

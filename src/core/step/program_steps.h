@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The items of the machine state, one bit each in SStepState::iChanged.
@@ -94,6 +95,10 @@ public:
 
     // The bytes the steps replay, as given.
     const std::string& Program() const { return *pProgram; }
+    // The text of program line iLine (from 1) without its line end; empty for a line the program
+    // does not have. Found on from the snapshot before it, so that no index of the lines of a
+    // big program is needed.
+    std::string_view LineText(int iLine) const;
 
     // Hand the steps to the check as its line observer (SCheckOptions::pLineObserver) to have
     // them recorded; a second check starts them afresh.

@@ -26,14 +26,9 @@ TProgramStepper::TProgramStepper(QObject* pParent) : QObject(pParent) {
 void TProgramStepper::SetProgram(SSteppedProgram sProgram) {
     Pause();
     pSteps = std::move(sProgram.pSteps);
-    sText = pSteps->Program();
     iInputType = sProgram.iInputType;
     const std::optional<BAxisSettings>& sAxis = sProgram.sBAxis;
     sBAxis = sAxis && !sAxis->IgnoresBAxis() ? sAxis : std::nullopt;
-    cLineStarts.assign(1, 0);
-    for (std::size_t i = sText.find('\n'); i != std::string_view::npos; i = sText.find('\n', i + 1))
-        cLineStarts.push_back(i + 1);
-    cLineStarts.push_back(sText.size());
     dStartB = sBAxis ? StartB() : 0;
     // At the end, the whole path shows as the check drew it.
     sState = pSteps->StateAfter(pSteps->LastLine());
@@ -45,8 +40,6 @@ void TProgramStepper::ClearProgram() {
         return;
     Pause();
     pSteps.reset();
-    sText = {};
-    cLineStarts.clear();
     sState = {};
     Q_EMIT LineChanged(0);
 }
@@ -60,14 +53,7 @@ int TProgramStepper::LastLine() const {
 }
 
 std::string_view TProgramStepper::LineText(int iLine) const {
-    // The last start is the end of the text, after the last line.
-    if (iLine < 1 || static_cast<std::size_t>(iLine) + 1 >= cLineStarts.size())
-        return {};
-    const std::size_t iBegin = cLineStarts[static_cast<std::size_t>(iLine) - 1];
-    std::size_t iEnd = cLineStarts[static_cast<std::size_t>(iLine)];
-    while (iEnd > iBegin && (sText[iEnd - 1] == '\n' || sText[iEnd - 1] == '\r'))
-        --iEnd;
-    return sText.substr(iBegin, iEnd - iBegin);
+    return pSteps ? pSteps->LineText(iLine) : std::string_view();
 }
 
 std::optional<SPoint3> TProgramStepper::ToolTip() const {

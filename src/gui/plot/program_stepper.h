@@ -79,8 +79,6 @@ private:
     double StartB();
 
     std::shared_ptr<TProgramSteps> pSteps;
-    std::string_view sText;               // the steps' own program
-    std::vector<std::size_t> cLineStarts; // where each line starts in sText, and the end
     int iInputType = 0;
     std::optional<BAxisSettings> sBAxis;
     double dStartB = 0;

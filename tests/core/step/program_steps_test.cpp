@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,6 +85,34 @@ TEST_P(TProgramStepsTest, EveryLineReplaysToTheStateTheCheckHeldThere) {
     // Now and then a line back or far ahead.
     for (const int iLine : {20, 19, 29, 3, 4, 5, 28})
         EXPECT_EQ(cSteps.StateAfter(iLine), cLive.After(iLine)) << "line " << iLine;
+}
+
+// Line texts found from the snapshots against the program split at its line ends: CR LF, LF, a
+// blank line, a program start after lines that come before it, a last line without a line end.
+TEST_P(TProgramStepsTest, EveryLineTextIsTheProgramsLine) {
+    const std::string sFixture = Fixture("states.nc");
+    for (const std::string& sProgram :
+         {sFixture, std::string("(before)\r\n%\r\nG0 X1\r\n\r\nG1 X2 F100\r\nM30"),
+          std::string("%\nG0 X1\nG0 X2\nG0 X3\nG0 X4\nM30\n")}) {
+        SCOPED_TRACE(sProgram.substr(0, 20));
+        TProgramSteps cSteps(sProgram, kMeldas, {}, GetParam());
+        Check(sProgram, kMeldas, {}, cSteps);
+        std::vector<std::string> cLines;
+        for (std::size_t iStart = 0; iStart < sProgram.size();) {
+            const std::size_t iEnd = std::min(sProgram.find('\n', iStart), sProgram.size());
+            std::string sLine = sProgram.substr(iStart, iEnd - iStart);
+            if (!sLine.empty() && sLine.back() == '\r')
+                sLine.pop_back();
+            cLines.push_back(sLine);
+            iStart = iEnd + 1;
+        }
+        // Lines far apart and back again, so that every snapshot is gone through.
+        const int iLines = static_cast<int>(cLines.size());
+        for (int iLine = iLines + 2; iLine >= -1; --iLine)
+            EXPECT_EQ(cSteps.LineText(iLine),
+                      iLine >= 1 && iLine <= iLines ? cLines[iLine - 1] : std::string())
+                << "line " << iLine;
+    }
 }
 
 // The user interface processes its events while a replay runs, and a timer may step again.
