@@ -437,6 +437,21 @@ TEST(ProgramEditorBytes, AreSharedUntilTheTextChanges) {
     EXPECT_EQ(Bytes(*pLoaded), cFile);
 }
 
+// The bytes made as a load goes in are those the document gives back, whatever the bytes.
+TEST(ProgramEditorBytes, MadeAsTheLoadGoesInAreTheDocumentsBytes) {
+    QByteArray cFile = EightBitLines();
+    cFile.append(QByteArray("G0\0X1\r\n", 9)).append(LongProgram()).append("\nM30\r");
+    TProgramEditor cEditor;
+    cEditor.LoadText(cFile);
+    const std::shared_ptr<const std::string> pLoaded = cEditor.ProgramBytes();
+    // A change and its undo leave the text as loaded, its bytes made anew from the document.
+    QTest::keyClicks(&cEditor, "G");
+    cEditor.undo();
+    const std::shared_ptr<const std::string> pFromDocument = cEditor.ProgramBytes();
+    ASSERT_NE(pFromDocument, pLoaded);
+    EXPECT_EQ(*pFromDocument, *pLoaded);
+}
+
 TEST_F(ProgramEditorShown, EditsWhileTheRestComesInStayWhereTheyWereMade) {
     QByteArray cFile = LongProgram();
     cEditor.LoadText(cFile);
