@@ -341,11 +341,44 @@ std::int64_t TGLPlot::BeginRegen() {
 }
 
 EReplayEnd TGLPlot::RegenPart(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink) {
+    return AfterReplay(ReplayRecords(iBegin, iEnd, cSink, cView, RegenPartOptions(iBegin)));
+}
+
+SViewTransform TGLPlot::PartView() const {
+    SViewTransform sPart = cView;
+    sPart.ResetExtents();
+    return sPart;
+}
+
+EReplayEnd TGLPlot::RegenPartUnder(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
+                                   SViewTransform& cPartView) const {
+    return ReplayRecords(iBegin, iEnd, cSink, cPartView, RegenPartOptions(iBegin));
+}
+
+void TGLPlot::MergeRegenPart(std::int64_t iBegin, std::int64_t iEnd,
+                             const SViewTransform& cPartView) {
+    if (!cPartView.ExtentsHoldNaN() || cView.bExtentsEmpty) {
+        cView.MergeExtents(cPartView);
+        return;
+    }
+    // The part's first point held a NaN, which the fold of a non-empty start would pass over.
+    TNullGLEntitySink cNoDrawing;
+    ReplayRecords(iBegin, iEnd, cNoDrawing, cView, RegenPartOptions(iBegin));
+}
+
+EReplayEnd TGLPlot::ReplayPartState(std::int64_t iBegin, std::int64_t iEnd,
+                                    TGLEntitySink& cSink) const {
+    SReplayOptions sOptions = RegenPartOptions(iBegin);
+    sOptions.bRegisterExtents = false;
+    SViewTransform sMapping = cView;
+    return cGLEntities.ReplayKeptBytes(iBegin, iEnd, cSink, sMapping, sOptions);
+}
+
+const SReplayOptions& TGLPlot::RegenPartOptions(std::int64_t iBegin) {
     // The defaults come once, before the first part.
     static constexpr SReplayOptions sGoingOn{false, sRegenReplay.bRegisterExtents,
                                              sRegenReplay.iMinStippleFactor};
-    return AfterReplay(
-        ReplayRecords(iBegin, iEnd, cSink, cView, iBegin == 0 ? sRegenReplay : sGoingOn));
+    return iBegin == 0 ? sRegenReplay : sGoingOn;
 }
 
 EReplayEnd TGLPlot::ReplayNonGLEntities(TNonGLEntitySink& cSink) {

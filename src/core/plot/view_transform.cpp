@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -225,6 +226,44 @@ void SViewTransform::ResetExtents() {
     sLastPagePoint = sLastViewPlanePoint = {};
     sLastModelPoint = {};
     bLastRegistered = false;
+}
+
+void SViewTransform::MergeExtents(const SViewTransform& sLater) {
+    if (sLater.bExtentsEmpty)
+        return;
+    SExtents sExtents = sLater.Extents();
+    if (!bExtentsEmpty) {
+        // The fold of the points in turn keeps the first-met of equal values (+0 and -0): the
+        // same comparisons in the same order, the extents here first.
+        const auto Min = [](double dHere, double& dLater) { dLater = std::min(dHere, dLater); };
+        const auto Max = [](double dHere, double& dLater) { dLater = std::max(dHere, dLater); };
+        Min(sModelExtentsMin.x, sExtents.sModelMin.x);
+        Min(sModelExtentsMin.y, sExtents.sModelMin.y);
+        Min(sModelExtentsMin.z, sExtents.sModelMin.z);
+        Max(sModelExtentsMax.x, sExtents.sModelMax.x);
+        Max(sModelExtentsMax.y, sExtents.sModelMax.y);
+        Max(sModelExtentsMax.z, sExtents.sModelMax.z);
+        for (const auto& [pHere, pLater] : {std::pair{&sViewPlaneExtents, &sExtents.sViewPlane},
+                                            std::pair{&sPageExtents, &sExtents.sPage}}) {
+            Min(pHere->dXMin, pLater->dXMin);
+            Min(pHere->dYMin, pLater->dYMin);
+            Max(pHere->dXMax, pLater->dXMax);
+            Max(pHere->dYMax, pLater->dYMax);
+        }
+    }
+    SetExtents(sExtents);
+    sLastModelPoint = sLater.sLastModelPoint;
+    sLastViewPlanePoint = sLater.sLastViewPlanePoint;
+    sLastPagePoint = sLater.sLastPagePoint;
+    bLastRegistered = sLater.bLastRegistered;
+}
+
+bool SViewTransform::ExtentsHoldNaN() const {
+    const auto NaN = [](const auto&... dValues) { return (std::isnan(dValues) || ...); };
+    return NaN(sModelExtentsMin.x, sModelExtentsMin.y, sModelExtentsMin.z, sModelExtentsMax.x,
+               sModelExtentsMax.y, sModelExtentsMax.z, sViewPlaneExtents.dXMin,
+               sViewPlaneExtents.dYMin, sViewPlaneExtents.dXMax, sViewPlaneExtents.dYMax,
+               sPageExtents.dXMin, sPageExtents.dYMin, sPageExtents.dXMax, sPageExtents.dYMax);
 }
 
 // ---- Mapping ----

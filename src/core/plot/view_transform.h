@@ -97,6 +97,13 @@ struct SViewTransform {
     // the rotation centre at the depth of the model box's centre.
     void FitExtents();
     void ResetExtents();
+    // sLater is a copy of this transform whose extents started empty and that registered the
+    // points that come after those registered here: the extents become those of registering
+    // them all in turn, to the last bit, and the last points sLater's when it registered any.
+    void MergeExtents(const SViewTransform& sLater);
+    // Whether any extent is not a number: then the first point registered held one, and a
+    // merge would not be what registering all in turn gives.
+    bool ExtentsHoldNaN() const;
 
     // ---- Mapping ----
 
