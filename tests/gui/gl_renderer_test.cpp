@@ -4,6 +4,7 @@
 #include "plot/gl_renderer.h"
 #include "plot/gl_vyra.h"
 #include "plot/plot_view_widget.h"
+#include "plot_test_support.h"
 #include "util/record_io.h"
 
 #include <QOpenGLContext>
@@ -366,4 +367,71 @@ TEST_F(GLRendererTest, RegenerationAndDrawingInPartsEndOnThePictureOfOneGo) {
     TurnsUntilShown();
     EXPECT_EQ(Plot().View().sViewWindow.dXMin, sBefore.sViewWindow.dXMin);
     EXPECT_EQ(Plot().View().sViewWindow.dXMax, sBefore.sViewWindow.dXMax);
+}
+
+// A plot of its own records only, which is regenerated on several threads: chains and arcs
+// whose colour and dashes change along them, polylines, markers and text. Compiled in parts on
+// threads, in rounds of many parts, it ends on the picture and the extents of one go on this
+// thread, in the fitted view and turned.
+TEST_F(GLRendererTest, RegenerationOnThreadsEndsOnThePictureAndExtentsOfOneGo) {
+    Plot().GLMove(0, 0, 0);
+    for (int i = 0; i < 1500; ++i) {
+        if (i % 37 == 0)
+            Plot().GLLineStyle(i / 37 % 5);
+        Plot().GLColour(i / 11 % 4 + 1);
+        const double dX = i % 97 * 0.9, dY = i / 97 * 1.3;
+        if (i % 9 == 0)
+            Plot().GLDrawArc({.dCentre1 = dX * 1000,
+                              .dCentre2 = dY * 1000,
+                              .dRadius = 2000,
+                              .dFrom = 10.0 * i,
+                              .dTo = 10.0 * i + 270,
+                              .iChords = 20,
+                              .iAxialFrom = 0,
+                              .iAxialTo = -2000});
+        else
+            Plot().GLDraw(dX, dY + std::sin(i), i % 5);
+        if (i % 250 == 0) {
+            Plot().GLArc(dX + 5, dY, 0, 4, i % 4, i % 2 == 0);
+            Plot().GLMarker(dX, dY, 0, 2, i % 8);
+            Plot().GLText(0, 1, 1, 0, 0, 3, "P");
+        }
+    }
+    ASSERT_TRUE(Plot().RegeneratesOnThreads());
+    const SViewTransform sStart = Plot().View();
+    struct SResult {
+        QImage cFitted;
+        QImage cTurned;
+        SViewTransform sView;
+    };
+    const auto Regenerate = [&](int iThreads, std::int64_t iPartBytes) {
+        Surface().SetRegenerationThreads(iThreads);
+        Surface().SetRegenerationPace(iPartBytes, 0);
+        Plot().View().SetState(sStart);
+        Plot().View().SetViewAngles(-20, 50);
+        cWindow.FitAll();
+        int iTurns = 0;
+        for (; !Surface().PathShown() && iTurns < 100000; ++iTurns)
+            QCoreApplication::processEvents();
+        SResult sResult{Surface().grabFramebuffer(), {}, Plot().View()};
+        Plot().View().SetViewAngles(30, 20);
+        Surface().Redraw();
+        sResult.cTurned = Surface().grabFramebuffer();
+        return std::pair{sResult, iTurns};
+    };
+    const SResult sOneGo = Regenerate(1, std::int64_t{1} << 30).first;
+    const struct {
+        int iThreads;
+        std::int64_t iPartBytes;
+        int iMinTurns; // a round a turn
+    } aCases[] = {{3, 300, 20}, {4, 5000, 2}, {16, std::int64_t{1} << 30, 0}};
+    for (const auto& sCase : aCases) {
+        SCOPED_TRACE(sCase.iThreads);
+        SCOPED_TRACE(sCase.iPartBytes);
+        const auto [sOnThreads, iTurns] = Regenerate(sCase.iThreads, sCase.iPartBytes);
+        EXPECT_GE(iTurns, sCase.iMinTurns);
+        EXPECT_TRUE(sOnThreads.cFitted == sOneGo.cFitted);
+        EXPECT_TRUE(sOnThreads.cTurned == sOneGo.cTurned);
+        ExpectSameExtents(sOnThreads.sView, sOneGo.sView);
+    }
 }

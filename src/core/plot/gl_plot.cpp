@@ -345,8 +345,10 @@ EReplayEnd TGLPlot::RegenPart(std::int64_t iBegin, std::int64_t iEnd, TGLEntityS
 }
 
 SViewTransform TGLPlot::PartView() const {
+    // The extents so far, which registering the part's points widens as it would widen the
+    // plot's: an arc inside them is spared there as in one replay.
     SViewTransform sPart = cView;
-    sPart.ResetExtents();
+    sPart.bLastRegistered = false;
     return sPart;
 }
 
@@ -357,11 +359,8 @@ EReplayEnd TGLPlot::RegenPartUnder(std::int64_t iBegin, std::int64_t iEnd, TGLEn
 
 void TGLPlot::MergeRegenPart(std::int64_t iBegin, std::int64_t iEnd,
                              const SViewTransform& cPartView) {
-    if (!cPartView.ExtentsHoldNaN() || cView.bExtentsEmpty) {
-        cView.MergeExtents(cPartView);
+    if (cView.MergeExtents(cPartView))
         return;
-    }
-    // The part's first point held a NaN, which the fold of a non-empty start would pass over.
     TNullGLEntitySink cNoDrawing;
     ReplayRecords(iBegin, iEnd, cNoDrawing, cView, RegenPartOptions(iBegin));
 }

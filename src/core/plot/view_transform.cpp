@@ -5,10 +5,10 @@
 #include "util/record_io.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <utility>
 
 namespace {
 
@@ -228,42 +228,51 @@ void SViewTransform::ResetExtents() {
     bLastRegistered = false;
 }
 
-void SViewTransform::MergeExtents(const SViewTransform& sLater) {
-    if (sLater.bExtentsEmpty)
-        return;
-    SExtents sExtents = sLater.Extents();
+bool SViewTransform::MergeExtents(const SViewTransform& sLater) {
+    if (!sLater.bLastRegistered)
+        return true;
     if (!bExtentsEmpty) {
-        // The fold of the points in turn keeps the first-met of equal values (+0 and -0): the
-        // same comparisons in the same order, the extents here first.
-        const auto Min = [](double dHere, double& dLater) { dLater = std::min(dHere, dLater); };
-        const auto Max = [](double dHere, double& dLater) { dLater = std::max(dHere, dLater); };
-        Min(sModelExtentsMin.x, sExtents.sModelMin.x);
-        Min(sModelExtentsMin.y, sExtents.sModelMin.y);
-        Min(sModelExtentsMin.z, sExtents.sModelMin.z);
-        Max(sModelExtentsMax.x, sExtents.sModelMax.x);
-        Max(sModelExtentsMax.y, sExtents.sModelMax.y);
-        Max(sModelExtentsMax.z, sExtents.sModelMax.z);
-        for (const auto& [pHere, pLater] : {std::pair{&sViewPlaneExtents, &sExtents.sViewPlane},
-                                            std::pair{&sPageExtents, &sExtents.sPage}}) {
-            Min(pHere->dXMin, pLater->dXMin);
-            Min(pHere->dYMin, pLater->dYMin);
-            Max(pHere->dXMax, pLater->dXMax);
-            Max(pHere->dYMax, pLater->dYMax);
+        const std::array<double, kExtentValues> aHere = ExtentValues();
+        const std::array<double, kExtentValues> aLater = sLater.ExtentValues();
+        std::array<double, kExtentValues> aMerged;
+        for (std::size_t i = 0; i < kExtentValues; ++i) {
+            if (std::isnan(aLater[i]) && !std::isnan(aHere[i]))
+                return false;
+            // The fold of the points in turn keeps the first-met of equal values (+0 and -0):
+            // the same comparisons in the same order, the extents here first.
+            aMerged[i] = i < kExtentValues / 2 ? std::min(aHere[i], aLater[i])
+                                               : std::max(aHere[i], aLater[i]);
         }
+        SetExtentValues(aMerged);
+    } else {
+        SetExtents(sLater.Extents());
     }
-    SetExtents(sExtents);
     sLastModelPoint = sLater.sLastModelPoint;
     sLastViewPlanePoint = sLater.sLastViewPlanePoint;
     sLastPagePoint = sLater.sLastPagePoint;
-    bLastRegistered = sLater.bLastRegistered;
+    bLastRegistered = true;
+    return true;
 }
 
-bool SViewTransform::ExtentsHoldNaN() const {
-    const auto NaN = [](const auto&... dValues) { return (std::isnan(dValues) || ...); };
-    return NaN(sModelExtentsMin.x, sModelExtentsMin.y, sModelExtentsMin.z, sModelExtentsMax.x,
-               sModelExtentsMax.y, sModelExtentsMax.z, sViewPlaneExtents.dXMin,
-               sViewPlaneExtents.dYMin, sViewPlaneExtents.dXMax, sViewPlaneExtents.dYMax,
-               sPageExtents.dXMin, sPageExtents.dYMin, sPageExtents.dXMax, sPageExtents.dYMax);
+std::array<double, SViewTransform::kExtentValues> SViewTransform::ExtentValues() const {
+    return {sModelExtentsMin.x,      sModelExtentsMin.y,      sModelExtentsMin.z,
+            sViewPlaneExtents.dXMin, sViewPlaneExtents.dYMin, sPageExtents.dXMin,
+            sPageExtents.dYMin,      sModelExtentsMax.x,      sModelExtentsMax.y,
+            sModelExtentsMax.z,      sViewPlaneExtents.dXMax, sViewPlaneExtents.dYMax,
+            sPageExtents.dXMax,      sPageExtents.dYMax};
+}
+
+void SViewTransform::SetExtentValues(const std::array<double, kExtentValues>& aValues) {
+    sModelExtentsMin = {aValues[0], aValues[1], aValues[2]};
+    sViewPlaneExtents.dXMin = aValues[3];
+    sViewPlaneExtents.dYMin = aValues[4];
+    sPageExtents.dXMin = aValues[5];
+    sPageExtents.dYMin = aValues[6];
+    sModelExtentsMax = {aValues[7], aValues[8], aValues[9]};
+    sViewPlaneExtents.dXMax = aValues[10];
+    sViewPlaneExtents.dYMax = aValues[11];
+    sPageExtents.dXMax = aValues[12];
+    sPageExtents.dYMax = aValues[13];
 }
 
 // ---- Mapping ----

@@ -76,6 +76,12 @@ bool SameFloat(float fA, float fB) {
 
 } // namespace
 
+// ---- Compile state ----
+
+void SCompileState::SetColour(double dRed, double dGreen, double dBlue, double dAlpha) {
+    aColour = {ColourByte(dRed), ColourByte(dGreen), ColourByte(dBlue), ColourByte(dAlpha)};
+}
+
 // ---- Frames ----
 
 QSurfaceFormat PlotSurfaceFormat() {
@@ -158,19 +164,50 @@ void TGLRenderer::CompileNewLists(TGLPlot& cPlot) {
 
 void TGLRenderer::BeginList() {
     cLists.emplace_back();
-    // Address space only: pages are taken as the vertices come.
-    cStaged.reserve(iChunkCapacity);
+    TakeStaging();
 }
 
 void TGLRenderer::EndList() {
     CloseDraw();
     if (!cStaged.empty())
         UploadChunk(cStaged.size());
+    if (!pGL)
+        cSpareChunks.push_back(std::move(cStaged));
     cStaged = {};
     SList& cList = cLists.back();
     cList.cSteps.shrink_to_fit();
     cList.cFirsts.shrink_to_fit();
     cList.cCounts.shrink_to_fit();
+}
+
+void TGLRenderer::AppendPart(const TGLRenderer& cPart) {
+    // The open staging becomes a chunk of its own, after which the part's chunks follow.
+    CloseDraw();
+    if (!cStaged.empty()) {
+        UploadVertices(cStaged.data(), cStaged.size());
+        cStaged.clear();
+    }
+    const std::size_t iChunkBase = cChunkBuffers.size();
+    for (const std::vector<SVertex>& cChunk : cPart.cPartChunks)
+        UploadVertices(cChunk.data(), cChunk.size());
+    pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    SList& cList = cLists.back();
+    for (const SList& cPartList : cPart.cLists) {
+        const std::size_t iRangeBase = cList.cFirsts.size();
+        for (SStep sStep : cPartList.cSteps) {
+            if (auto* pDraw = std::get_if<SDraw>(&sStep)) {
+                pDraw->iChunk += iChunkBase;
+                pDraw->iFirstRange += iRangeBase;
+                pDraw->iEndRange += iRangeBase;
+            }
+            cList.cSteps.push_back(sStep);
+        }
+        cList.cFirsts.insert(cList.cFirsts.end(), cPartList.cFirsts.begin(),
+                             cPartList.cFirsts.end());
+        cList.cCounts.insert(cList.cCounts.end(), cPartList.cCounts.begin(),
+                             cPartList.cCounts.end());
+    }
+    sState = cPart.sState;
 }
 
 void TGLRenderer::DrawListsFrom(int iFirst) {
@@ -251,13 +288,12 @@ void TGLRenderer::DeleteLists() {
     if (!cChunkBuffers.empty())
         pGL->glDeleteBuffers(static_cast<GLsizei>(cChunkBuffers.size()), cChunkBuffers.data());
     cChunkBuffers = {};
+    cPartChunks = {};
     iBufferBytes = 0;
     cLists = {};
     cStaged = {};
     bDrawOpen = false;
-    aColour = {0, 0, 0, 255};
-    bStippled = false;
-    bSmooth = false;
+    sState = {};
 }
 
 // ---- Compiling ----
@@ -306,7 +342,7 @@ void TGLRenderer::AddRange(GLint iFirst, GLsizei iCount) {
 
 TGLRenderer::SVertex TGLRenderer::StagedVertex(const GGLVertex& sVertex) const {
     return {static_cast<float>(sVertex.x), static_cast<float>(sVertex.y),
-            static_cast<float>(sVertex.z), aColour};
+            static_cast<float>(sVertex.z), sState.aColour};
 }
 
 inline bool TGLRenderer::ContinuesStrip(const SVertex& sVertex) const {
@@ -317,7 +353,7 @@ inline bool TGLRenderer::ContinuesStrip(const SVertex& sVertex) const {
         return false;
     const SVertex& sLast = cStaged.back();
     return SameFloat(sLast.fX, sVertex.fX) && SameFloat(sLast.fY, sVertex.fY) &&
-           SameFloat(sLast.fZ, sVertex.fZ) && (!bSmooth || sLast.aColour == sVertex.aColour);
+           SameFloat(sLast.fZ, sVertex.fZ) && (!sState.bSmooth || sLast.aColour == sVertex.aColour);
 }
 
 bool TGLRenderer::BetweenSegments() const {
@@ -347,14 +383,45 @@ void TGLRenderer::StartNewChunk(std::size_t iKeepFrom) {
 }
 
 void TGLRenderer::UploadChunk(std::size_t iEnd) {
+    if (pGL) {
+        UploadVertices(cStaged.data(), iEnd);
+        pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return;
+    }
+    // A part's chunk is the staging itself; what a new chunk takes along was copied out.
+    cStaged.resize(iEnd);
+    cPartChunks.push_back(std::move(cStaged));
+    cStaged = {};
+    TakeStaging();
+}
+
+void TGLRenderer::TakeStaging() {
+    if (!cSpareChunks.empty()) {
+        cStaged = std::move(cSpareChunks.back());
+        cSpareChunks.pop_back();
+        cStaged.clear();
+    }
+    // Address space only: pages are taken as the vertices come.
+    cStaged.reserve(iChunkCapacity);
+}
+
+void TGLRenderer::RestartPart(const SCompileState& sFrom) {
+    for (std::vector<SVertex>& cChunk : cPartChunks)
+        cSpareChunks.push_back(std::move(cChunk));
+    cPartChunks.clear();
+    cLists.clear();
+    bDrawOpen = false;
+    sState = sFrom;
+}
+
+void TGLRenderer::UploadVertices(const SVertex* pVertices, std::size_t iCount) {
     GLuint iBuffer = 0;
     pGL->glGenBuffers(1, &iBuffer);
     pGL->glBindBuffer(GL_ARRAY_BUFFER, iBuffer);
-    pGL->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(iEnd * sizeof(SVertex)),
-                      cStaged.data(), GL_STATIC_DRAW);
-    pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pGL->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(iCount * sizeof(SVertex)), pVertices,
+                      GL_STATIC_DRAW);
     cChunkBuffers.push_back(iBuffer);
-    iBufferBytes += iEnd * sizeof(SVertex);
+    iBufferBytes += iCount * sizeof(SVertex);
 }
 
 // ---- Drawing ----
@@ -408,7 +475,7 @@ void TGLRenderer::Play(const SList& cList, const SStep& sStep, std::size_t& iBou
 
 void TGLRenderer::BeginPrimitive(EPrimitive eKind) {
     ePrimitive = eKind;
-    bSegments = (eKind == EPrimitive::Lines || eKind == EPrimitive::LineStrip) && !bStippled;
+    bSegments = (eKind == EPrimitive::Lines || eKind == EPrimitive::LineStrip) && !sState.bStippled;
     iPrimitiveStart = cStaged.size();
     iPrimitiveVertices = 0;
     UseMode(bSegments ? GL_LINE_STRIP : GLPrimitive(eKind));
@@ -440,7 +507,7 @@ void TGLRenderer::EndPrimitive() {
 
 // What BeginPrimitive, two AddVertex and EndPrimitive do with a solid segment, in one go.
 void TGLRenderer::AddLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
-    if (bStippled) {
+    if (sState.bStippled) {
         TGLEntitySink::AddLine(sFrom, sTo);
         return;
     }
@@ -463,7 +530,7 @@ void TGLRenderer::AddLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
 }
 
 void TGLRenderer::SetColour(double dRed, double dGreen, double dBlue, double dAlpha) {
-    aColour = {ColourByte(dRed), ColourByte(dGreen), ColourByte(dBlue), ColourByte(dAlpha)};
+    sState.SetColour(dRed, dGreen, dBlue, dAlpha);
 }
 
 void TGLRenderer::SetLineWidth(double dPixels) {
@@ -471,13 +538,13 @@ void TGLRenderer::SetLineWidth(double dPixels) {
 }
 
 void TGLRenderer::EnableLineStipple(int iFactor, std::uint16_t iPattern) {
-    bStippled = true;
+    sState.bStippled = true;
     // OpenGL takes repeat factors of 1 to 256 only.
     AddState(SStipple{true, std::clamp(iFactor, 1, 256), iPattern});
 }
 
 void TGLRenderer::DisableLineStipple() {
-    bStippled = false;
+    sState.bStippled = false;
     AddState(SStipple{false, 1, 0});
 }
 
@@ -486,7 +553,7 @@ void TGLRenderer::SetPointSize(double dPixels) {
 }
 
 void TGLRenderer::SetSmoothShading(bool bOn) {
-    bSmooth = bOn;
+    sState.bSmooth = bOn;
     AddState(SShading{static_cast<GLenum>(bOn ? GL_SMOOTH : GL_FLAT)});
 }
 

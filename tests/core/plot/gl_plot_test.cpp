@@ -186,29 +186,6 @@ TEST(GLPlotPen, AnArcDrawnInOneGoRecordsWhatSingleDrawsOfItsPointsRecord) {
     EXPECT_EQ(cArc.SourceLineAt(0), 7);
 }
 
-void ExpectSameExtents(const SViewTransform& sActual, const SViewTransform& sExpected, int iArc) {
-    const auto Bits = [](double dValue) { return std::bit_cast<std::uint64_t>(dValue); };
-    const auto ExpectSame = [&](double dActual, double dExpected, const char* sWhat) {
-        EXPECT_EQ(Bits(dActual), Bits(dExpected)) << sWhat << " after arc " << iArc;
-    };
-    for (const auto& [sA, sE] : {std::pair{sActual.sModelExtentsMin, sExpected.sModelExtentsMin},
-                                 std::pair{sActual.sModelExtentsMax, sExpected.sModelExtentsMax},
-                                 std::pair{sActual.sLastModelPoint, sExpected.sLastModelPoint}}) {
-        ExpectSame(sA.x, sE.x, "model x");
-        ExpectSame(sA.y, sE.y, "model y");
-        ExpectSame(sA.z, sE.z, "model z");
-    }
-    for (const auto& [sA, sE] : {std::pair{sActual.sViewPlaneExtents, sExpected.sViewPlaneExtents},
-                                 std::pair{sActual.sPageExtents, sExpected.sPageExtents}}) {
-        ExpectSame(sA.dXMin, sE.dXMin, "x min");
-        ExpectSame(sA.dYMin, sE.dYMin, "y min");
-        ExpectSame(sA.dXMax, sE.dXMax, "x max");
-        ExpectSame(sA.dYMax, sE.dYMax, "y max");
-    }
-    ExpectSame(sActual.sLastViewPlanePoint.x, sExpected.sLastViewPlanePoint.x, "last view x");
-    ExpectSame(sActual.sLastPagePoint.y, sExpected.sLastPagePoint.y, "last page y");
-}
-
 // Arcs inside the frame (0, 0, -10) to (100, 100, 0), arcs across it and, every fifth, arcs
 // that touch its edge x = 100 (or the like in their plane) exactly, in all three planes.
 SChordArc RandomArc(std::mt19937& cRandom, int iArc) {
@@ -265,7 +242,8 @@ TEST(GLPlotPen, ArcsDrawnInOneGoWidenTheExtentsAsSingleDrawsOfTheirPointsDo) {
         TGLPlot cSingle;
         TGLPlot cArc;
         DrawArcsBothWays(cSingle, cArc, dAzimuth, dElevation, [&](int iArc) {
-            ExpectSameExtents(cArc.View(), cSingle.View(), iArc);
+            SCOPED_TRACE(iArc);
+            ExpectSameExtents(cArc.View(), cSingle.View());
             ASSERT_EQ(cArc.CurrentPosition(), cSingle.CurrentPosition());
         });
         EXPECT_EQ(cArc.GLEntities().SpelledBytes(), cSingle.GLEntities().SpelledBytes());
@@ -288,7 +266,8 @@ TEST(GLPlotPen, RegeneratedArcsWidenTheExtentsAsTheirSingleRecordsDo) {
             cSingle.RegenPart(iAt, cArcEnds[iArc], cSink);
             cArc.RegenPart(iAt, cArcEnds[iArc], cSink);
             iAt = cArcEnds[iArc];
-            ExpectSameExtents(cArc.View(), cSingle.View(), static_cast<int>(iArc));
+            SCOPED_TRACE(iArc);
+            ExpectSameExtents(cArc.View(), cSingle.View());
         }
     }
 }
@@ -328,9 +307,9 @@ void DrawOnSignedZeros(TGLPlot& cPlot) {
     }
 }
 
-// Parts replayed apart, each under a copy of the view whose extents start empty, and merged in
-// order give the extents and the last points of one replay to the last bit, whatever the parts
-// cut, in plan and in an oblique view.
+// Parts replayed apart in rounds, each under a copy of the view as the rounds before left it,
+// and merged in order give the extents and the last points of one replay to the last bit,
+// whatever the parts cut and however many a round has, in plan and in an oblique view.
 TEST(GLPlotPen, PartsReplayedApartMergeIntoTheExtentsOfOneReplay) {
     for (const auto& fnDraw : {DrawMixedPath, DrawOnSignedZeros})
         for (const auto& [dAzimuth, dElevation] : cPlanAndOblique) {
@@ -340,22 +319,29 @@ TEST(GLPlotPen, PartsReplayedApartMergeIntoTheExtentsOfOneReplay) {
             TNullGLEntitySink cSink;
             cPlot.GLRegen(cSink);
             const SViewTransform sOneGo = cPlot.View();
-            for (const std::int64_t iPartBytes : {1, 700, 5000}) {
+            for (const auto& [iPartBytes, iRoundParts] :
+                 {std::pair<std::int64_t, int>{1, 1000}, {1, 3}, {700, 2}, {5000, 1000}}) {
                 SCOPED_TRACE(iPartBytes);
+                SCOPED_TRACE(iRoundParts);
                 const std::int64_t iEnd = cPlot.BeginRegen();
-                std::vector<std::pair<std::int64_t, SViewTransform>> cParts;
                 for (std::int64_t iAt = 0; iAt < iEnd;) {
-                    SViewTransform sPart = cPlot.PartView();
-                    const std::int64_t iTo = cPlot.RegenPartEnd(iAt, iPartBytes);
-                    cPlot.RegenPartUnder(iAt, iTo, cSink, sPart);
-                    cParts.emplace_back(iAt, sPart);
-                    iAt = iTo;
+                    struct SPart {
+                        std::int64_t iBegin;
+                        std::int64_t iEnd;
+                        SViewTransform sView;
+                    };
+                    std::vector<SPart> cRound;
+                    for (; iAt < iEnd && static_cast<int>(cRound.size()) < iRoundParts;) {
+                        const std::int64_t iTo = cPlot.RegenPartEnd(iAt, iPartBytes);
+                        cRound.push_back({iAt, iTo, cPlot.PartView()});
+                        iAt = iTo;
+                    }
+                    for (SPart& sPart : cRound)
+                        cPlot.RegenPartUnder(sPart.iBegin, sPart.iEnd, cSink, sPart.sView);
+                    for (const SPart& sPart : cRound)
+                        cPlot.MergeRegenPart(sPart.iBegin, sPart.iEnd, sPart.sView);
                 }
-                for (std::size_t i = 0; i < cParts.size(); ++i)
-                    cPlot.MergeRegenPart(cParts[i].first,
-                                         i + 1 < cParts.size() ? cParts[i + 1].first : iEnd,
-                                         cParts[i].second);
-                ExpectSameExtents(cPlot.View(), sOneGo, -1);
+                ExpectSameExtents(cPlot.View(), sOneGo);
                 EXPECT_EQ(cPlot.View().bLastRegistered, sOneGo.bLastRegistered);
             }
         }
