@@ -404,9 +404,9 @@ TEST_F(GLRendererTest, RegenerationOnThreadsEndsOnThePictureAndExtentsOfOneGo) {
         QImage cTurned;
         SViewTransform sView;
     };
-    const auto Regenerate = [&](int iThreads, std::int64_t iPartBytes) {
+    const auto Regenerate = [&](int iThreads, std::int64_t iPartBytes, int iTurnMs) {
         Surface().SetRegenerationThreads(iThreads);
-        Surface().SetRegenerationPace(iPartBytes, 0);
+        Surface().SetRegenerationPace(iPartBytes, iTurnMs);
         Plot().View().SetState(sStart);
         Plot().View().SetViewAngles(-20, 50);
         cWindow.FitAll();
@@ -419,16 +419,25 @@ TEST_F(GLRendererTest, RegenerationOnThreadsEndsOnThePictureAndExtentsOfOneGo) {
         sResult.cTurned = Surface().grabFramebuffer();
         return std::pair{sResult, iTurns};
     };
-    const SResult sOneGo = Regenerate(1, std::int64_t{1} << 30).first;
+    const SResult sOneGo = Regenerate(1, std::int64_t{1} << 30, 1000000).first;
+    // A turn of 0 ms takes one round; a long one compiles each round while the one before is
+    // appended.
     const struct {
         int iThreads;
         std::int64_t iPartBytes;
-        int iMinTurns; // a round a turn
-    } aCases[] = {{3, 300, 20}, {4, 5000, 2}, {16, std::int64_t{1} << 30, 0}};
+        int iTurnMs;
+        int iMinTurns;
+    } aCases[] = {{3, 300, 0, 20},
+                  {2, 300, 1000000, 0},
+                  {5, 300, 1000000, 0},
+                  {4, 5000, 0, 2},
+                  {16, std::int64_t{1} << 30, 0, 0}};
     for (const auto& sCase : aCases) {
         SCOPED_TRACE(sCase.iThreads);
         SCOPED_TRACE(sCase.iPartBytes);
-        const auto [sOnThreads, iTurns] = Regenerate(sCase.iThreads, sCase.iPartBytes);
+        SCOPED_TRACE(sCase.iTurnMs);
+        const auto [sOnThreads, iTurns] =
+            Regenerate(sCase.iThreads, sCase.iPartBytes, sCase.iTurnMs);
         EXPECT_GE(iTurns, sCase.iMinTurns);
         EXPECT_TRUE(sOnThreads.cFitted == sOneGo.cFitted);
         EXPECT_TRUE(sOnThreads.cTurned == sOneGo.cTurned);

@@ -13,6 +13,7 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -38,7 +39,7 @@ constexpr int kRegenerationProgressMs = 200;
 // Compiled on threads, a round has some parts a thread, so that a thread slowed by other work
 // on the machine leaves its share to the others; beyond 16 threads the uploads on this thread
 // take the time.
-constexpr int kRoundPartsPerThread = 3;
+constexpr int kRoundPartsPerThread = 2;
 constexpr int kMaxRegenerationThreads = 16;
 // The lists' picture is drawn in parts of some million vertices, a tenth of a second on Mesa's
 // software renderer, for 100 ms a turn of the event loop; the picture so far is shown every
@@ -224,7 +225,7 @@ void TPlotViewWidget::RegenerateParts() {
     const bool bOnThreads = iRegenerationThreads > 1 && cPlot.RegeneratesOnThreads();
     EReplayEnd eEnd = EReplayEnd::EndOfList;
     do {
-        eEnd = bOnThreads ? CompileRoundOfParts() : CompileNextPart();
+        eEnd = bOnThreads ? CompilePartsOnThreads(cTurn) : CompileNextPart();
     } while (eEnd == EReplayEnd::EndOfList && sRegeneration.iNext < sRegeneration.iEnd &&
              cTurn.elapsed() < iRegenerationTurnMs);
     // An unknown code skips the rest of the list, as a regeneration in one go does.
@@ -257,45 +258,84 @@ EReplayEnd TPlotViewWidget::CompileNextPart() {
     return eEnd;
 }
 
-// No worker outlives the call, so nothing changes the plot under them: the event loop does not
-// turn meanwhile. The staging held is that of one round's parts.
-EReplayEnd TPlotViewWidget::CompileRoundOfParts() {
+// Rounds of parts, some a thread, while the turn lasts: a round is compiled on the threads
+// while the round before is appended here, and the last is appended before this returns, so
+// that no worker outlives the call and nothing changes the plot under them (the event loop does
+// not turn meanwhile). The staging held is that of two rounds' parts.
+EReplayEnd TPlotViewWidget::CompilePartsOnThreads(const QElapsedTimer& cTurn) {
     struct SPart {
         std::int64_t iBegin;
         std::int64_t iEnd;
         SViewTransform sView;
         TGLRenderer& cRenderer;
     };
-    std::vector<SPart> cParts;
-    const int iRoundParts = iRegenerationThreads * kRoundPartsPerThread;
-    cParts.reserve(static_cast<std::size_t>(iRoundParts));
-    TCompileStateSink cState;
-    cState.sState = sRegeneration.sStateAtNext;
-    // At least one part: an empty list's replay still sets the defaults.
-    do {
-        const std::int64_t iBegin = sRegeneration.iNext;
-        const std::int64_t iTo = cPlot.RegenPartEnd(iBegin, iRegenerationPartBytes);
-        if (cPartRenderers.size() <= cParts.size())
-            cPartRenderers.push_back(std::make_unique<TGLRenderer>(cState.sState));
-        else
-            cPartRenderers[cParts.size()]->RestartPart(cState.sState);
-        cParts.push_back({iBegin, iTo, cPlot.PartView(), *cPartRenderers[cParts.size()]});
-        cPlot.ReplayPartState(iBegin, iTo, cState);
-        sRegeneration.iNext = iTo;
-    } while (static_cast<int>(cParts.size()) < iRoundParts &&
-             sRegeneration.iNext < sRegeneration.iEnd);
-    sRegeneration.sStateAtNext = cState.sState;
-    RunOnThreads(cParts.size(), iRegenerationThreads, [&](std::size_t i) {
-        SPart& sPart = cParts[i];
-        sPart.cRenderer.BeginList();
-        cPlot.RegenPartUnder(sPart.iBegin, sPart.iEnd, sPart.cRenderer, sPart.sView);
-        sPart.cRenderer.EndList();
-    });
-    for (SPart& sPart : cParts) {
-        pRenderer->AppendPart(sPart.cRenderer);
-        cPlot.MergeRegenPart(sPart.iBegin, sPart.iEnd, sPart.sView);
+    const auto iRoundParts = static_cast<std::size_t>(iRegenerationThreads * kRoundPartsPerThread);
+    cPartRenderers.resize(2 * iRoundParts);
+    // The next parts in order, each from the compile state in force at its start, under the
+    // view as the parts merged so far left it; at least one, since an empty list's replay
+    // still sets the defaults.
+    const auto CutRound = [&](std::vector<SPart>& cRound, std::size_t iFirstRenderer) {
+        TCompileStateSink cState;
+        cState.sState = sRegeneration.sStateAtNext;
+        do {
+            std::unique_ptr<TGLRenderer>& pPart = cPartRenderers[iFirstRenderer + cRound.size()];
+            if (pPart)
+                pPart->RestartPart(cState.sState);
+            else
+                pPart = std::make_unique<TGLRenderer>(cState.sState);
+            const std::int64_t iBegin = sRegeneration.iNext;
+            const std::int64_t iTo = cPlot.RegenPartEnd(iBegin, iRegenerationPartBytes);
+            cRound.push_back({iBegin, iTo, cPlot.PartView(), *pPart});
+            cPlot.ReplayPartState(iBegin, iTo, cState);
+            sRegeneration.iNext = iTo;
+        } while (cRound.size() < iRoundParts && sRegeneration.iNext < sRegeneration.iEnd);
+        sRegeneration.sStateAtNext = cState.sState;
+    };
+    const auto Compile = [&](std::vector<SPart>& cRound, int iThreads) {
+        RunOnThreads(cRound.size(), iThreads, [&](std::size_t i) {
+            SPart& sPart = cRound[i];
+            sPart.cRenderer.BeginList();
+            cPlot.RegenPartUnder(sPart.iBegin, sPart.iEnd, sPart.cRenderer, sPart.sView);
+            sPart.cRenderer.EndList();
+        });
+    };
+    std::array<std::vector<SPart>, 2> aRounds;
+    CutRound(aRounds[0], 0);
+    Compile(aRounds[0], iRegenerationThreads);
+    for (std::size_t iRound = 0;; ++iRound) {
+        std::vector<SPart>& cDone = aRounds[iRound % 2];
+        std::vector<SPart>& cNext = aRounds[(iRound + 1) % 2];
+        cNext.clear();
+        const bool bMore =
+            sRegeneration.iNext < sRegeneration.iEnd && cTurn.elapsed() < iRegenerationTurnMs;
+        std::exception_ptr pError;
+        {
+            std::jthread cCompiling;
+            if (bMore) {
+                CutRound(cNext, (iRound + 1) % 2 * iRoundParts);
+                const auto CompileNext = [&] {
+                    try {
+                        Compile(cNext, iRegenerationThreads - 1);
+                    } catch (...) {
+                        pError = std::current_exception();
+                    }
+                };
+                try {
+                    cCompiling = std::jthread(CompileNext);
+                } catch (const std::system_error&) {
+                    CompileNext(); // no thread to be had: this one compiles the round first
+                }
+            }
+            for (SPart& sPart : cDone) {
+                pRenderer->AppendPart(sPart.cRenderer);
+                cPlot.MergeRegenPart(sPart.iBegin, sPart.iEnd, sPart.sView);
+            }
+        }
+        if (pError)
+            std::rethrow_exception(pError);
+        if (!bMore)
+            return EReplayEnd::EndOfList;
     }
-    return EReplayEnd::EndOfList;
 }
 
 void TPlotViewWidget::EndRegeneration() {

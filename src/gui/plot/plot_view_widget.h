@@ -109,9 +109,10 @@ private:
     void GLRedraw(bool bGoingOn);
     // Compiles the regeneration's parts for a turn of the event loop.
     void RegenerateParts();
-    // The next part, on this thread; or a round of parts, one a thread, appended in order.
+    // The next part, on this thread; or parts on several threads, appended in order, for the
+    // rest of the turn.
     EReplayEnd CompileNextPart();
-    EReplayEnd CompileRoundOfParts();
+    EReplayEnd CompilePartsOnThreads(const QElapsedTimer& cTurn);
     void EndRegeneration();
     // The picture before with how much of the regeneration is done.
     void PaintRegenerationProgress();
@@ -160,7 +161,7 @@ private:
         SCompileState sStateAtNext;
     };
     SRegeneration sRegeneration;
-    // A round's parts compiled on threads, kept with their room while the regeneration runs.
+    // The parts compiled on threads, kept with their room while the regeneration runs.
     std::vector<std::unique_ptr<TGLRenderer>> cPartRenderers;
     QTimer cRegenerationTurn;
     QElapsedTimer cRegenerationProgress; // since the share done was last shown
