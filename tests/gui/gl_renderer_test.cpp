@@ -214,42 +214,47 @@ protected:
 
 } // namespace
 
+// With buffers whose store is the chunk itself too, where the OpenGL implementation allows it
+// (Mesa's software renderer does).
 TEST_F(GLRendererTest, BuffersDrawWhatImmediateModeDrawsWhereverChunksEnd) {
-    for (const std::size_t iChunk :
-         {std::size_t{2}, std::size_t{3}, std::size_t{7}, TGLRenderer::kChunkVertices}) {
-        SCOPED_TRACE(iChunk);
-        Plot().GLClear();
-        DrawEveryKindOfRecord();
-        Plot().CloseDisplayList();
-        Plot().View().FitExtents();
-        Surface().makeCurrent();
-        auto* pGL = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(Surface().context());
-        TGLRenderer cRenderer(pGL, iChunk);
-        cRenderer.CompileNewLists(Plot());
-        Surface().doneCurrent();
-        ASSERT_EQ(cRenderer.CompiledListCount(), 3);
-        ExpectSamePictures(
-            cRenderer,
-            [&](TGLEntitySink& cSink) {
-                for (int iList = 1; iList <= Plot().DisplayListCount(); ++iList)
-                    Plot().ReplayDisplayList(iList, cSink);
-            },
-            "appended lists");
+    for (const bool bInPlace : {false, true})
+        for (const std::size_t iChunk :
+             {std::size_t{2}, std::size_t{3}, std::size_t{7}, TGLRenderer::kChunkVertices}) {
+            SCOPED_TRACE(iChunk);
+            SCOPED_TRACE(bInPlace);
+            Plot().GLClear();
+            DrawEveryKindOfRecord();
+            Plot().CloseDisplayList();
+            Plot().View().FitExtents();
+            Surface().makeCurrent();
+            auto* pGL =
+                QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(Surface().context());
+            TGLRenderer cRenderer(pGL, iChunk, bInPlace);
+            cRenderer.CompileNewLists(Plot());
+            Surface().doneCurrent();
+            ASSERT_EQ(cRenderer.CompiledListCount(), 3);
+            ExpectSamePictures(
+                cRenderer,
+                [&](TGLEntitySink& cSink) {
+                    for (int iList = 1; iList <= Plot().DisplayListCount(); ++iList)
+                        Plot().ReplayDisplayList(iList, cSink);
+                },
+                "appended lists");
 
-        Surface().makeCurrent();
-        cRenderer.DeleteLists();
-        cRenderer.BeginList();
-        Plot().GLRegen(cRenderer);
-        cRenderer.EndList();
-        Surface().doneCurrent();
-        ASSERT_EQ(cRenderer.CompiledListCount(), 1);
-        ExpectSamePictures(
-            cRenderer, [&](TGLEntitySink& cSink) { Plot().ReplayDisplayList(1, cSink); },
-            "regeneration");
-        Surface().makeCurrent();
-        cRenderer.DeleteLists();
-        Surface().doneCurrent();
-    }
+            Surface().makeCurrent();
+            cRenderer.DeleteLists();
+            cRenderer.BeginList();
+            Plot().GLRegen(cRenderer);
+            cRenderer.EndList();
+            Surface().doneCurrent();
+            ASSERT_EQ(cRenderer.CompiledListCount(), 1);
+            ExpectSamePictures(
+                cRenderer, [&](TGLEntitySink& cSink) { Plot().ReplayDisplayList(1, cSink); },
+                "regeneration");
+            Surface().makeCurrent();
+            cRenderer.DeleteLists();
+            Surface().doneCurrent();
+        }
 }
 
 TEST_F(GLRendererTest, WindowShowsTheSamePictureAfterAViewChangeAndBackAndAfterRegen) {

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <new>
+#include <sys/mman.h>
 
 namespace {
 
@@ -75,6 +77,20 @@ bool SameFloat(float fA, float fB) {
 }
 
 } // namespace
+
+// ---- Pages ----
+
+void* TakePages(std::size_t iBytes) {
+    void* pPages = mmap(nullptr, std::max<std::size_t>(iBytes, 1), PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pPages == MAP_FAILED)
+        throw std::bad_alloc();
+    return pPages;
+}
+
+void GiveBackPages(void* pPages, std::size_t iBytes) {
+    munmap(pPages, std::max<std::size_t>(iBytes, 1));
+}
 
 // ---- Compile state ----
 
@@ -180,7 +196,7 @@ void TGLRenderer::EndList() {
     cList.cCounts.shrink_to_fit();
 }
 
-void TGLRenderer::AppendPart(const TGLRenderer& cPart) {
+void TGLRenderer::AppendPart(TGLRenderer& cPart) {
     // The open staging becomes a chunk of its own, after which the part's chunks follow.
     CloseDraw();
     if (!cStaged.empty()) {
@@ -188,8 +204,10 @@ void TGLRenderer::AppendPart(const TGLRenderer& cPart) {
         cStaged.clear();
     }
     const std::size_t iChunkBase = cChunkBuffers.size();
-    for (const std::vector<SVertex>& cChunk : cPart.cPartChunks)
-        UploadVertices(cChunk.data(), cChunk.size());
+    for (TChunk& cChunk : cPart.cPartChunks) {
+        if (!UploadInPlace(cChunk))
+            UploadVertices(cChunk.data(), cChunk.size());
+    }
     pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
     SList& cList = cLists.back();
     for (const SList& cPartList : cPart.cLists) {
@@ -288,6 +306,10 @@ void TGLRenderer::DeleteLists() {
     if (!cChunkBuffers.empty())
         pGL->glDeleteBuffers(static_cast<GLsizei>(cChunkBuffers.size()), cChunkBuffers.data());
     cChunkBuffers = {};
+    // Only after their buffers, and once nothing drawn from them is still being drawn.
+    if (!cClientChunks.empty())
+        pGL->glFinish();
+    cClientChunks = {};
     cPartChunks = {};
     iBufferBytes = 0;
     cLists = {};
@@ -383,14 +405,15 @@ void TGLRenderer::StartNewChunk(std::size_t iKeepFrom) {
 }
 
 void TGLRenderer::UploadChunk(std::size_t iEnd) {
-    if (pGL) {
-        UploadVertices(cStaged.data(), iEnd);
+    // What a new chunk takes along was copied out.
+    cStaged.resize(iEnd);
+    if (!pGL) {
+        cPartChunks.push_back(std::move(cStaged));
+    } else if (!UploadInPlace(cStaged)) {
+        UploadVertices(cStaged.data(), cStaged.size());
         pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
         return;
     }
-    // A part's chunk is the staging itself; what a new chunk takes along was copied out.
-    cStaged.resize(iEnd);
-    cPartChunks.push_back(std::move(cStaged));
     cStaged = {};
     TakeStaging();
 }
@@ -406,12 +429,37 @@ void TGLRenderer::TakeStaging() {
 }
 
 void TGLRenderer::RestartPart(const SCompileState& sFrom) {
-    for (std::vector<SVertex>& cChunk : cPartChunks)
-        cSpareChunks.push_back(std::move(cChunk));
+    for (TChunk& cChunk : cPartChunks)
+        if (cChunk.capacity() > 0)
+            cSpareChunks.push_back(std::move(cChunk));
     cPartChunks.clear();
     cLists.clear();
     bDrawOpen = false;
     sState = sFrom;
+}
+
+bool TGLRenderer::UploadInPlace(TChunk& cChunk) {
+    constexpr GLenum kClientMemory = 0x9160; // GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD
+    // A chunk mostly empty, as the last of a small list is, would keep its pages and a mapping
+    // of its own for a few vertices: it is copied.
+    if (!bClientMemoryBuffers || 2 * cChunk.size() < iChunkCapacity)
+        return false;
+    const std::size_t iBytes = cChunk.size() * sizeof(SVertex);
+    GLuint iBuffer = 0;
+    pGL->glGenBuffers(1, &iBuffer);
+    pGL->glBindBuffer(kClientMemory, iBuffer);
+    pGL->glBufferData(kClientMemory, static_cast<GLsizeiptr>(iBytes), cChunk.data(),
+                      GL_STATIC_DRAW);
+    pGL->glBindBuffer(kClientMemory, 0);
+    if (pGL->glGetError() != GL_NO_ERROR) {
+        pGL->glDeleteBuffers(1, &iBuffer);
+        bClientMemoryBuffers = false;
+        return false;
+    }
+    cChunkBuffers.push_back(iBuffer);
+    iBufferBytes += iBytes;
+    cClientChunks.push_back(std::move(cChunk));
+    return true;
 }
 
 void TGLRenderer::UploadVertices(const SVertex* pVertices, std::size_t iCount) {

@@ -482,7 +482,9 @@ void TPlotViewWidget::initializeGL() {
         QTimer::singleShot(0, this, &TPlotViewWidget::ContextFailed);
         return;
     }
-    pRenderer = std::make_unique<TGLRenderer>(pGL);
+    pRenderer = std::make_unique<TGLRenderer>(
+        pGL, TGLRenderer::kChunkVertices,
+        context()->hasExtension(QByteArrayLiteral("GL_AMD_pinned_memory")));
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TPlotViewWidget::ReleaseContext,
             Qt::UniqueConnection);
 }
