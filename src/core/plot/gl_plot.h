@@ -123,9 +123,9 @@ public:
         return cGLEntities.RecordBoundaryAfter(iBegin, iBytes);
     }
     // The parts on several threads at once: each replayed by RegenPartUnder into a sink of its
-    // own under a PartView, a copy of the plot's view taken after the parts before it were
-    // merged or as they are merged, and the views merged into the plot's with MergeRegenPart in
-    // the parts' order, which gives the extents of RegenPart to the last bit. Only a list of
+    // own under a PartView, a copy of the plot's view taken at any time after BeginRegen and
+    // before the part's merge, and the views merged into the plot's with MergeRegenPart in the
+    // parts' order, which gives the extents of RegenPart to the last bit. Only a list of
     // the plot's own records is replayed so: bytes from a plot file may hold an unknown code,
     // which asks the user. ReplayPartState replays only the records of a part that set the
     // state of a sink, for the state the next part starts from.
