@@ -4,6 +4,7 @@
 #include "plot/gl_renderer.h"
 #include "plot/gl_vyra.h"
 #include "plot/plot_view_widget.h"
+#include "plot_test_support.h"
 #include "util/record_io.h"
 
 #include <QOpenGLContext>
@@ -213,42 +214,47 @@ protected:
 
 } // namespace
 
+// With buffers whose store is the chunk itself too, where the OpenGL implementation allows it
+// (Mesa's software renderer does).
 TEST_F(GLRendererTest, BuffersDrawWhatImmediateModeDrawsWhereverChunksEnd) {
-    for (const std::size_t iChunk :
-         {std::size_t{2}, std::size_t{3}, std::size_t{7}, TGLRenderer::kChunkVertices}) {
-        SCOPED_TRACE(iChunk);
-        Plot().GLClear();
-        DrawEveryKindOfRecord();
-        Plot().CloseDisplayList();
-        Plot().View().FitExtents();
-        Surface().makeCurrent();
-        auto* pGL = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(Surface().context());
-        TGLRenderer cRenderer(pGL, iChunk);
-        cRenderer.CompileNewLists(Plot());
-        Surface().doneCurrent();
-        ASSERT_EQ(cRenderer.CompiledListCount(), 3);
-        ExpectSamePictures(
-            cRenderer,
-            [&](TGLEntitySink& cSink) {
-                for (int iList = 1; iList <= Plot().DisplayListCount(); ++iList)
-                    Plot().ReplayDisplayList(iList, cSink);
-            },
-            "appended lists");
+    for (const bool bInPlace : {false, true})
+        for (const std::size_t iChunk :
+             {std::size_t{2}, std::size_t{3}, std::size_t{7}, TGLRenderer::kChunkVertices}) {
+            SCOPED_TRACE(iChunk);
+            SCOPED_TRACE(bInPlace);
+            Plot().GLClear();
+            DrawEveryKindOfRecord();
+            Plot().CloseDisplayList();
+            Plot().View().FitExtents();
+            Surface().makeCurrent();
+            auto* pGL =
+                QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_2_1>(Surface().context());
+            TGLRenderer cRenderer(pGL, iChunk, bInPlace);
+            cRenderer.CompileNewLists(Plot());
+            Surface().doneCurrent();
+            ASSERT_EQ(cRenderer.CompiledListCount(), 3);
+            ExpectSamePictures(
+                cRenderer,
+                [&](TGLEntitySink& cSink) {
+                    for (int iList = 1; iList <= Plot().DisplayListCount(); ++iList)
+                        Plot().ReplayDisplayList(iList, cSink);
+                },
+                "appended lists");
 
-        Surface().makeCurrent();
-        cRenderer.DeleteLists();
-        cRenderer.BeginList();
-        Plot().GLRegen(cRenderer);
-        cRenderer.EndList();
-        Surface().doneCurrent();
-        ASSERT_EQ(cRenderer.CompiledListCount(), 1);
-        ExpectSamePictures(
-            cRenderer, [&](TGLEntitySink& cSink) { Plot().ReplayDisplayList(1, cSink); },
-            "regeneration");
-        Surface().makeCurrent();
-        cRenderer.DeleteLists();
-        Surface().doneCurrent();
-    }
+            Surface().makeCurrent();
+            cRenderer.DeleteLists();
+            cRenderer.BeginList();
+            Plot().GLRegen(cRenderer);
+            cRenderer.EndList();
+            Surface().doneCurrent();
+            ASSERT_EQ(cRenderer.CompiledListCount(), 1);
+            ExpectSamePictures(
+                cRenderer, [&](TGLEntitySink& cSink) { Plot().ReplayDisplayList(1, cSink); },
+                "regeneration");
+            Surface().makeCurrent();
+            cRenderer.DeleteLists();
+            Surface().doneCurrent();
+        }
 }
 
 TEST_F(GLRendererTest, WindowShowsTheSamePictureAfterAViewChangeAndBackAndAfterRegen) {
@@ -366,4 +372,80 @@ TEST_F(GLRendererTest, RegenerationAndDrawingInPartsEndOnThePictureOfOneGo) {
     TurnsUntilShown();
     EXPECT_EQ(Plot().View().sViewWindow.dXMin, sBefore.sViewWindow.dXMin);
     EXPECT_EQ(Plot().View().sViewWindow.dXMax, sBefore.sViewWindow.dXMax);
+}
+
+// A plot of its own records only, which is regenerated on several threads: chains and arcs
+// whose colour and dashes change along them, polylines, markers and text. Compiled in parts on
+// threads, in rounds of many parts, it ends on the picture and the extents of one go on this
+// thread, in the fitted view and turned.
+TEST_F(GLRendererTest, RegenerationOnThreadsEndsOnThePictureAndExtentsOfOneGo) {
+    Plot().GLMove(0, 0, 0);
+    for (int i = 0; i < 1500; ++i) {
+        if (i % 37 == 0)
+            Plot().GLLineStyle(i / 37 % 5);
+        Plot().GLColour(i / 11 % 4 + 1);
+        const double dX = i % 97 * 0.9, dY = i / 97 * 1.3;
+        if (i % 9 == 0)
+            Plot().GLDrawArc({.dCentre1 = dX * 1000,
+                              .dCentre2 = dY * 1000,
+                              .dRadius = 2000,
+                              .dFrom = 10.0 * i,
+                              .dTo = 10.0 * i + 270,
+                              .iChords = 20,
+                              .iAxialFrom = 0,
+                              .iAxialTo = -2000});
+        else
+            Plot().GLDraw(dX, dY + std::sin(i), i % 5);
+        if (i % 250 == 0) {
+            Plot().GLArc(dX + 5, dY, 0, 4, i % 4, i % 2 == 0);
+            Plot().GLMarker(dX, dY, 0, 2, i % 8);
+            Plot().GLText(0, 1, 1, 0, 0, 3, "P");
+        }
+    }
+    ASSERT_TRUE(Plot().RegeneratesOnThreads());
+    const SViewTransform sStart = Plot().View();
+    struct SResult {
+        QImage cFitted;
+        QImage cTurned;
+        SViewTransform sView;
+    };
+    const auto Regenerate = [&](int iThreads, std::int64_t iPartBytes, int iTurnMs) {
+        Surface().SetRegenerationThreads(iThreads);
+        Surface().SetRegenerationPace(iPartBytes, iTurnMs);
+        Plot().View().SetState(sStart);
+        Plot().View().SetViewAngles(-20, 50);
+        cWindow.FitAll();
+        int iTurns = 0;
+        for (; !Surface().PathShown() && iTurns < 100000; ++iTurns)
+            QCoreApplication::processEvents();
+        SResult sResult{Surface().grabFramebuffer(), {}, Plot().View()};
+        Plot().View().SetViewAngles(30, 20);
+        Surface().Redraw();
+        sResult.cTurned = Surface().grabFramebuffer();
+        return std::pair{sResult, iTurns};
+    };
+    const SResult sOneGo = Regenerate(1, std::int64_t{1} << 30, 1000000).first;
+    // A turn of 0 ms takes one round; a long one compiles each round while the one before is
+    // appended.
+    const struct {
+        int iThreads;
+        std::int64_t iPartBytes;
+        int iTurnMs;
+        int iMinTurns;
+    } aCases[] = {{3, 300, 0, 20},
+                  {2, 300, 1000000, 0},
+                  {5, 300, 1000000, 0},
+                  {4, 5000, 0, 2},
+                  {16, std::int64_t{1} << 30, 0, 0}};
+    for (const auto& sCase : aCases) {
+        SCOPED_TRACE(sCase.iThreads);
+        SCOPED_TRACE(sCase.iPartBytes);
+        SCOPED_TRACE(sCase.iTurnMs);
+        const auto [sOnThreads, iTurns] =
+            Regenerate(sCase.iThreads, sCase.iPartBytes, sCase.iTurnMs);
+        EXPECT_GE(iTurns, sCase.iMinTurns);
+        EXPECT_TRUE(sOnThreads.cFitted == sOneGo.cFitted);
+        EXPECT_TRUE(sOnThreads.cTurned == sOneGo.cTurned);
+        ExpectSameExtents(sOnThreads.sView, sOneGo.sView);
+    }
 }

@@ -5,11 +5,14 @@
 #include "plot/gl_entity_decoder.h"
 #include "plot/gl_plot.h"
 
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cstdint>
 #include <ios>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Record bytes in the list's layout: little-endian integers, doubles, flags, vertices.
@@ -136,4 +139,28 @@ inline std::vector<int> LineStylesOf(const TGLPlot& cPlot) {
             cBytes[i + 5] == 0)
             cStyles.push_back(cBytes[i + 2]);
     return cStyles;
+}
+
+// The extents and the last points of two transforms are the same to the last bit.
+inline void ExpectSameExtents(const SViewTransform& sActual, const SViewTransform& sExpected) {
+    const auto Bits = [](double dValue) { return std::bit_cast<std::uint64_t>(dValue); };
+    const auto ExpectSame = [&](double dActual, double dExpected, const char* sWhat) {
+        EXPECT_EQ(Bits(dActual), Bits(dExpected)) << sWhat;
+    };
+    for (const auto& [sA, sE] : {std::pair{sActual.sModelExtentsMin, sExpected.sModelExtentsMin},
+                                 std::pair{sActual.sModelExtentsMax, sExpected.sModelExtentsMax},
+                                 std::pair{sActual.sLastModelPoint, sExpected.sLastModelPoint}}) {
+        ExpectSame(sA.x, sE.x, "model x");
+        ExpectSame(sA.y, sE.y, "model y");
+        ExpectSame(sA.z, sE.z, "model z");
+    }
+    for (const auto& [sA, sE] : {std::pair{sActual.sViewPlaneExtents, sExpected.sViewPlaneExtents},
+                                 std::pair{sActual.sPageExtents, sExpected.sPageExtents}}) {
+        ExpectSame(sA.dXMin, sE.dXMin, "x min");
+        ExpectSame(sA.dYMin, sE.dYMin, "y min");
+        ExpectSame(sA.dXMax, sE.dXMax, "x max");
+        ExpectSame(sA.dYMax, sE.dYMax, "y max");
+    }
+    ExpectSame(sActual.sLastViewPlanePoint.x, sExpected.sLastViewPlanePoint.x, "last view x");
+    ExpectSame(sActual.sLastPagePoint.y, sExpected.sLastPagePoint.y, "last page y");
 }

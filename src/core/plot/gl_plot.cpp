@@ -341,11 +341,43 @@ std::int64_t TGLPlot::BeginRegen() {
 }
 
 EReplayEnd TGLPlot::RegenPart(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink) {
+    return AfterReplay(ReplayRecords(iBegin, iEnd, cSink, cView, RegenPartOptions(iBegin)));
+}
+
+SViewTransform TGLPlot::PartView() const {
+    // The extents so far, which registering the part's points widens as it would widen the
+    // plot's: an arc inside them is spared there as in one replay.
+    SViewTransform sPart = cView;
+    sPart.bLastRegistered = false;
+    return sPart;
+}
+
+EReplayEnd TGLPlot::RegenPartUnder(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
+                                   SViewTransform& cPartView) const {
+    return ReplayRecords(iBegin, iEnd, cSink, cPartView, RegenPartOptions(iBegin));
+}
+
+void TGLPlot::MergeRegenPart(std::int64_t iBegin, std::int64_t iEnd,
+                             const SViewTransform& cPartView) {
+    if (cView.MergeExtents(cPartView))
+        return;
+    TNullGLEntitySink cNoDrawing;
+    ReplayRecords(iBegin, iEnd, cNoDrawing, cView, RegenPartOptions(iBegin));
+}
+
+EReplayEnd TGLPlot::ReplayPartState(std::int64_t iBegin, std::int64_t iEnd,
+                                    TGLEntitySink& cSink) const {
+    SReplayOptions sOptions = RegenPartOptions(iBegin);
+    sOptions.bRegisterExtents = false;
+    SViewTransform sMapping = cView;
+    return cGLEntities.ReplayKeptBytes(iBegin, iEnd, cSink, sMapping, sOptions);
+}
+
+const SReplayOptions& TGLPlot::RegenPartOptions(std::int64_t iBegin) {
     // The defaults come once, before the first part.
     static constexpr SReplayOptions sGoingOn{false, sRegenReplay.bRegisterExtents,
                                              sRegenReplay.iMinStippleFactor};
-    return AfterReplay(
-        ReplayRecords(iBegin, iEnd, cSink, cView, iBegin == 0 ? sRegenReplay : sGoingOn));
+    return iBegin == 0 ? sRegenReplay : sGoingOn;
 }
 
 EReplayEnd TGLPlot::ReplayNonGLEntities(TNonGLEntitySink& cSink) {

@@ -122,6 +122,19 @@ public:
     std::int64_t RegenPartEnd(std::int64_t iBegin, std::int64_t iBytes) const {
         return cGLEntities.RecordBoundaryAfter(iBegin, iBytes);
     }
+    // The parts on several threads at once: each replayed by RegenPartUnder into a sink of its
+    // own under a PartView, a copy of the plot's view taken at any time after BeginRegen and
+    // before the part's merge, and the views merged into the plot's with MergeRegenPart in the
+    // parts' order, which gives the extents of RegenPart to the last bit. Only a list of
+    // the plot's own records is replayed so: bytes from a plot file may hold an unknown code,
+    // which asks the user. ReplayPartState replays only the records of a part that set the
+    // state of a sink, for the state the next part starts from.
+    bool RegeneratesOnThreads() const { return !cGLEntities.HoldsBytesFromOutside(); }
+    SViewTransform PartView() const;
+    EReplayEnd RegenPartUnder(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
+                              SViewTransform& cPartView) const;
+    void MergeRegenPart(std::int64_t iBegin, std::int64_t iEnd, const SViewTransform& cPartView);
+    EReplayEnd ReplayPartState(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink) const;
     // The "TW" texts, for the overlay.
     EReplayEnd ReplayNonGLEntities(TNonGLEntitySink& cSink);
 
@@ -185,6 +198,8 @@ private:
     void AddPolylinePoint(const GGLVertex& sPoint) { cPolyline.push_back(sPoint); }
     void FlushPolyline();
     EReplayEnd AfterReplay(EReplayEnd eEnd);
+    // Those of a regeneration's part from iBegin.
+    static const SReplayOptions& RegenPartOptions(std::int64_t iBegin);
 
     TPlotHost* pHost = nullptr;
 

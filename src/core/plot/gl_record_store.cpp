@@ -332,7 +332,7 @@ std::int64_t TGLRecordStore::Read(void* pBuffer, std::int64_t iCount) {
         const std::size_t iRun = RunAt(iPos);
         if (iRun != iSpelledRun) {
             cSpelled.clear();
-            SpellRun(iRun, cSpelled);
+            SpellRun(iRun, cSpelled, sArcRoom);
             iSpelledRun = iRun;
         }
         const std::int64_t iFrom = iPos - cRuns[iRun].iOffset;
@@ -348,6 +348,7 @@ std::int64_t TGLRecordStore::Read(void* pBuffer, std::int64_t iCount) {
 std::int64_t TGLRecordStore::Write(const void* pBuffer, std::int64_t iCount) {
     if (iCount <= 0)
         return 0;
+    bBytesFromOutside = true;
     std::memcpy(ExtendBytes(static_cast<std::size_t>(iCount)), pBuffer,
                 static_cast<std::size_t>(iCount));
     return iCount;
@@ -363,8 +364,9 @@ bool TGLRecordStore::Seek(std::int64_t iPosition) {
 std::vector<std::uint8_t> TGLRecordStore::SpelledBytes() const {
     std::vector<std::uint8_t> cAll;
     cAll.reserve(static_cast<std::size_t>(iSize));
+    SArcRoom sRoom;
     for (std::size_t iRun = 0; iRun < cRuns.size(); ++iRun)
-        SpellRun(iRun, cAll);
+        SpellRun(iRun, cAll, sRoom);
     return cAll;
 }
 
@@ -405,9 +407,9 @@ void TGLRecordStore::AppendLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
 void TGLRecordStore::AppendArc(const GGLVertex& sFrom, const SChordArc& sArc,
                                const GGLVertex& sEnd) {
     if (OnlyBytesFollow()) {
-        ChordArcVertices(sArc, cArcPlanePoints, cArcPoints);
+        ChordArcVertices(sArc, sArcRoom.cPlanePoints, sArcRoom.cPoints);
         GGLVertex sStart = sFrom;
-        for (const GGLVertex& sPoint : cArcPoints) {
+        for (const GGLVertex& sPoint : sArcRoom.cPoints) {
             PutLineRecord(ExtendBytes(iLineRecordBytes), sStart, sPoint);
             sStart = sPoint;
         }
@@ -444,6 +446,7 @@ void TGLRecordStore::Clear() {
     bLineEndKnown = false;
     iBytesWalked = 0;
     bBytesOnly = false;
+    bBytesFromOutside = false;
     iSpelledRun = SIZE_MAX;
     cSpelled.clear();
 }
@@ -468,12 +471,25 @@ std::size_t TGLRecordStore::MemoryBytes() const {
 
 EReplayEnd TGLRecordStore::Replay(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
                                   SViewTransform& cView, const SReplayOptions& sOptions) const {
+    return ReplayRuns(iBegin, iEnd, cSink, cView, sOptions, true);
+}
+
+EReplayEnd TGLRecordStore::ReplayKeptBytes(std::int64_t iBegin, std::int64_t iEnd,
+                                           TGLEntitySink& cSink, SViewTransform& cView,
+                                           const SReplayOptions& sOptions) const {
+    return ReplayRuns(iBegin, iEnd, cSink, cView, sOptions, false);
+}
+
+EReplayEnd TGLRecordStore::ReplayRuns(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
+                                      SViewTransform& cView, const SReplayOptions& sOptions,
+                                      bool bLinesToo) const {
     iBegin = std::clamp<std::int64_t>(iBegin, 0, iSize);
     iEnd = std::clamp<std::int64_t>(iEnd, iBegin, iSize);
     // The defaults come once, before the first record.
     ReplayGLEntities({}, cSink, cView, sOptions);
     SReplayOptions sOn = sOptions;
     sOn.bStartFromDefaults = false;
+    SArcRoom sRoom;
     GGLVertex sRunEnd;
     bool bRunEndKnown = false;
     for (std::size_t iRun = iBegin < iSize ? RunAt(iBegin) : cRuns.size();
@@ -491,18 +507,59 @@ EReplayEnd TGLRecordStore::Replay(std::int64_t iBegin, std::int64_t iEnd, TGLEnt
                 return eEnd;
             continue;
         }
+        if (!bLinesToo) {
+            bRunEndKnown = false;
+            continue;
+        }
         const std::int64_t iFirst = iFrom / iLineRecordBytes;
-        std::int64_t iRecord = 0;
-        // Records wholly in the stretch.
-        ForEachLine(iRun, iTo / iLineRecordBytes, bRunEndKnown ? &sRunEnd : nullptr,
-                    [&](const GGLVertex& sStart, const GGLVertex& sEnd) {
-                        if (iRecord++ >= iFirst)
-                            ReplayLine(sStart, sEnd, cSink, cView, sOn);
-                        sRunEnd = sEnd;
-                    });
+        const std::int64_t iLast = iTo / iLineRecordBytes;
+        const GGLVertex* pStart = bRunEndKnown ? &sRunEnd : nullptr;
+        if (sRun.iKind == kChain) {
+            // Records wholly in the stretch.
+            std::int64_t iRecord = 0;
+            ForEachLine(iRun, iLast, pStart, sRoom,
+                        [&](const GGLVertex& sStart, const GGLVertex& sEnd) {
+                            if (iRecord++ >= iFirst)
+                                ReplayLine(sStart, sEnd, cSink, cView, sOn);
+                            sRunEnd = sEnd;
+                        });
+        } else {
+            GGLVertex sFrom;
+            const SChordArc sArc = ArcOfRun(iRun, pStart, sFrom);
+            sRunEnd = ReplayArc(sArc, sFrom, iFirst, iLast, cSink, cView, sOn, sRoom);
+        }
         bRunEndKnown = true;
     }
     return EReplayEnd::EndOfList;
+}
+
+GGLVertex TGLRecordStore::ReplayArc(const SChordArc& sArc, GGLVertex sFrom, std::int64_t iFirst,
+                                    std::int64_t iLast, TGLEntitySink& cSink, SViewTransform& cView,
+                                    const SReplayOptions& sOptions, SArcRoom& sRoom) {
+    ChordArcVertices(sArc, sRoom.cPlanePoints, sRoom.cPoints);
+    const std::span<const GGLVertex> cPoints(sRoom.cPoints);
+    iLast = std::clamp<std::int64_t>(iLast, 0, static_cast<std::int64_t>(cPoints.size()));
+    if (iFirst >= iLast)
+        return iLast > 0 ? cPoints[static_cast<std::size_t>(iLast - 1)] : sFrom;
+    if (iFirst > 0)
+        sFrom = cPoints[static_cast<std::size_t>(iFirst - 1)];
+    const std::span<const GGLVertex> cEnds =
+        cPoints.subspan(static_cast<std::size_t>(iFirst), static_cast<std::size_t>(iLast - iFirst));
+    if (sOptions.bRegisterExtents) {
+        // As the recording registers an arc: each record's start is the one before's end, and
+        // an arc well inside the extents widens them by none of its points but the ends.
+        cView.RegisterPoint(sFrom);
+        if (const std::optional<SBox3> sBox = ChordArcBox(sArc);
+            sBox && cView.ExtentsHold(sBox->sLow, sBox->sHigh))
+            cView.RegisterPoint(cEnds.back());
+        else
+            cView.RegisterPoints(cEnds);
+    }
+    for (const GGLVertex& sTo : cEnds) {
+        cSink.AddLine(sFrom, sTo);
+        sFrom = sTo;
+    }
+    return sFrom;
 }
 
 std::int64_t TGLRecordStore::RecordBoundaryAfter(std::int64_t iFrom, std::int64_t iBytes) const {
@@ -545,7 +602,8 @@ std::size_t TGLRecordStore::RunAt(std::int64_t iOffset) const {
     return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, it - cRuns.begin() - 1));
 }
 
-void TGLRecordStore::SpellRun(std::size_t iRun, std::vector<std::uint8_t>& cOut) const {
+void TGLRecordStore::SpellRun(std::size_t iRun, std::vector<std::uint8_t>& cOut,
+                              SArcRoom& sRoom) const {
     const SRun& sRun = cRuns[iRun];
     const auto iBytes = static_cast<std::size_t>(RunEnd(iRun) - sRun.iOffset);
     const std::size_t iStart = cOut.size();
@@ -555,7 +613,7 @@ void TGLRecordStore::SpellRun(std::size_t iRun, std::vector<std::uint8_t>& cOut)
         std::memcpy(p, cBytes.Bytes().data() + sRun.iData, iBytes);
         return;
     }
-    ForEachLine(iRun, static_cast<std::int64_t>(iBytes) / iLineRecordBytes, nullptr,
+    ForEachLine(iRun, static_cast<std::int64_t>(iBytes) / iLineRecordBytes, nullptr, sRoom,
                 [&](const GGLVertex& sStart, const GGLVertex& sEnd) {
                     p = PutLineRecord(p, sStart, sEnd);
                 });
@@ -563,26 +621,33 @@ void TGLRecordStore::SpellRun(std::size_t iRun, std::vector<std::uint8_t>& cOut)
 
 template <typename F>
 void TGLRecordStore::ForEachLine(std::size_t iRun, std::int64_t iRecords, const GGLVertex* pStart,
-                                 F&& fnRecord) const {
+                                 SArcRoom& sRoom, F&& fnRecord) const {
     const SRun& sRun = cRuns[iRun];
-    const std::uint8_t* pData = cChains.Bytes().data() + sRun.iData;
     if (sRun.iKind == kChain) {
-        TChainReader cChain(pData);
+        TChainReader cChain(cChains.Bytes().data() + sRun.iData);
         for (std::int64_t i = 0; i < iRecords; ++i) {
             cChain.Next();
             fnRecord(cChain.From(), cChain.To());
         }
         return;
     }
-    GGLVertex sFrom = sRun.iKind == kArc ? TakeVertex(pData) : pStart ? *pStart : LastEnd(iRun - 1);
-    SChordArc sArc;
-    std::memcpy(&sArc, pData, sizeof sArc);
-    ChordArcVertices(sArc, cArcPlanePoints, cArcPoints);
+    GGLVertex sFrom;
+    ChordArcVertices(ArcOfRun(iRun, pStart, sFrom), sRoom.cPlanePoints, sRoom.cPoints);
     for (std::int64_t i = 0; i < iRecords; ++i) {
-        const GGLVertex& sTo = cArcPoints[static_cast<std::size_t>(i)];
+        const GGLVertex& sTo = sRoom.cPoints[static_cast<std::size_t>(i)];
         fnRecord(sFrom, sTo);
         sFrom = sTo;
     }
+}
+
+SChordArc TGLRecordStore::ArcOfRun(std::size_t iRun, const GGLVertex* pStart,
+                                   GGLVertex& sFrom) const {
+    const SRun& sRun = cRuns[iRun];
+    const std::uint8_t* pData = cChains.Bytes().data() + sRun.iData;
+    sFrom = sRun.iKind == kArc ? TakeVertex(pData) : pStart ? *pStart : LastEnd(iRun - 1);
+    SChordArc sArc;
+    std::memcpy(&sArc, pData, sizeof sArc);
+    return sArc;
 }
 
 GGLVertex TGLRecordStore::LastEnd(std::size_t iRun) const {

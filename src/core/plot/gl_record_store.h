@@ -45,6 +45,9 @@ public:
     // Bytes from outside (a plot file, a test): appended at the end, kept as they are; the
     // position moves to the end.
     std::int64_t Write(const void* pBuffer, std::int64_t iCount) override;
+    // Whether any bytes came so, since the last Clear: those may hold unknown codes or damaged
+    // records, which only a replay in order can answer for.
+    bool HoldsBytesFromOutside() const { return bBytesFromOutside; }
     bool Seek(std::int64_t iPosition) override;
     std::int64_t Position() const override { return iPos; }
     std::int64_t Size() const override { return iSize; }
@@ -71,9 +74,13 @@ public:
     // ---- Replay ----
 
     // Replays the records from offset iBegin to iEnd, both on records, as ReplayGLEntities
-    // replays their bytes.
+    // replays their bytes. Several threads may replay a store that nothing changes meanwhile.
     EReplayEnd Replay(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
                       SViewTransform& cView, const SReplayOptions& sOptions) const;
+    // Replays only the records kept as bytes from iBegin to iEnd: every record but the "LI"
+    // records of chains and arcs, which change no state of a sink.
+    EReplayEnd ReplayKeptBytes(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
+                               SViewTransform& cView, const SReplayOptions& sOptions) const;
     // The first offset on a record at least iBytes after iFrom (on a record), or the end: where
     // a part of a replay in parts may end. A chain or an arc is not cut, since replaying from
     // inside one works out every point before.
@@ -89,12 +96,28 @@ private:
         std::uint64_t iData : 62;
         std::uint64_t iKind : 2;
     };
+    // Room for an arc's points as they are worked out again, one for each caller.
+    struct SArcRoom {
+        std::vector<SArcPoint> cPlanePoints;
+        std::vector<GGLVertex> cPoints;
+    };
     void AddRun(std::int64_t iData, ERun eKind);
+    EReplayEnd ReplayRuns(std::int64_t iBegin, std::int64_t iEnd, TGLEntitySink& cSink,
+                          SViewTransform& cView, const SReplayOptions& sOptions,
+                          bool bLinesToo) const;
+    // Replays records [iFirst, iLast) of an arc's run, whose first record starts at sFrom;
+    // answers where the last of them ends.
+    static GGLVertex ReplayArc(const SChordArc& sArc, GGLVertex sFrom, std::int64_t iFirst,
+                               std::int64_t iLast, TGLEntitySink& cSink, SViewTransform& cView,
+                               const SReplayOptions& sOptions, SArcRoom& sRoom);
+    // Where an arc run's first record starts; pStart is where the run before ended, when that
+    // is known. Answers the arc.
+    SChordArc ArcOfRun(std::size_t iRun, const GGLVertex* pStart, GGLVertex& sFrom) const;
     // Calls fnRecord(from, to) for each "LI" record of a chain or arc run, up to iRecords;
     // pStart is where the run before ended, when that is known.
     template <typename F>
     void ForEachLine(std::size_t iRun, std::int64_t iRecords, const GGLVertex* pStart,
-                     F&& fnRecord) const;
+                     SArcRoom& sRoom, F&& fnRecord) const;
     // Where the last record of a chain or arc run ends.
     GGLVertex LastEnd(std::size_t iRun) const;
 
@@ -102,7 +125,7 @@ private:
     // The run that holds offset iOffset.
     std::size_t RunAt(std::int64_t iOffset) const;
     // The bytes of a run's records appended to cOut.
-    void SpellRun(std::size_t iRun, std::vector<std::uint8_t>& cOut) const;
+    void SpellRun(std::size_t iRun, std::vector<std::uint8_t>& cOut, SArcRoom& sRoom) const;
     // Bytes appended to the end of the last run of bytes, or of a new one.
     std::uint8_t* ExtendBytes(std::size_t iCount);
     // Records appended after bytes from outside that do not end in whole records of known
@@ -127,10 +150,10 @@ private:
     // not whole.
     std::int64_t iBytesWalked = 0;
     bool bBytesOnly = false;
+    bool bBytesFromOutside = false;
 
-    // Room for an arc's points as they are worked out again.
-    mutable std::vector<SArcPoint> cArcPlanePoints;
-    mutable std::vector<GGLVertex> cArcPoints;
+    // For the calls that change the store; a replay takes its own.
+    SArcRoom sArcRoom;
 
     // The last run spelled out by Read, for reading on in it.
     mutable std::size_t iSpelledRun = SIZE_MAX;

@@ -5,6 +5,7 @@
 #include "util/record_io.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -225,6 +226,53 @@ void SViewTransform::ResetExtents() {
     sLastPagePoint = sLastViewPlanePoint = {};
     sLastModelPoint = {};
     bLastRegistered = false;
+}
+
+bool SViewTransform::MergeExtents(const SViewTransform& sLater) {
+    if (!sLater.bLastRegistered)
+        return true;
+    if (!bExtentsEmpty) {
+        const std::array<double, kExtentValues> aHere = ExtentValues();
+        const std::array<double, kExtentValues> aLater = sLater.ExtentValues();
+        std::array<double, kExtentValues> aMerged;
+        for (std::size_t i = 0; i < kExtentValues; ++i) {
+            if (std::isnan(aLater[i]) && !std::isnan(aHere[i]))
+                return false;
+            // The fold of the points in turn keeps the first-met of equal values (+0 and -0):
+            // the same comparisons in the same order, the extents here first.
+            aMerged[i] = i < kExtentValues / 2 ? std::min(aHere[i], aLater[i])
+                                               : std::max(aHere[i], aLater[i]);
+        }
+        SetExtentValues(aMerged);
+    } else {
+        SetExtents(sLater.Extents());
+    }
+    sLastModelPoint = sLater.sLastModelPoint;
+    sLastViewPlanePoint = sLater.sLastViewPlanePoint;
+    sLastPagePoint = sLater.sLastPagePoint;
+    bLastRegistered = true;
+    return true;
+}
+
+std::array<double, SViewTransform::kExtentValues> SViewTransform::ExtentValues() const {
+    return {sModelExtentsMin.x,      sModelExtentsMin.y,      sModelExtentsMin.z,
+            sViewPlaneExtents.dXMin, sViewPlaneExtents.dYMin, sPageExtents.dXMin,
+            sPageExtents.dYMin,      sModelExtentsMax.x,      sModelExtentsMax.y,
+            sModelExtentsMax.z,      sViewPlaneExtents.dXMax, sViewPlaneExtents.dYMax,
+            sPageExtents.dXMax,      sPageExtents.dYMax};
+}
+
+void SViewTransform::SetExtentValues(const std::array<double, kExtentValues>& aValues) {
+    sModelExtentsMin = {aValues[0], aValues[1], aValues[2]};
+    sViewPlaneExtents.dXMin = aValues[3];
+    sViewPlaneExtents.dYMin = aValues[4];
+    sPageExtents.dXMin = aValues[5];
+    sPageExtents.dYMin = aValues[6];
+    sModelExtentsMax = {aValues[7], aValues[8], aValues[9]};
+    sViewPlaneExtents.dXMax = aValues[10];
+    sViewPlaneExtents.dYMax = aValues[11];
+    sPageExtents.dXMax = aValues[12];
+    sPageExtents.dYMax = aValues[13];
 }
 
 // ---- Mapping ----

@@ -97,6 +97,14 @@ struct SViewTransform {
     // the rotation centre at the depth of the model box's centre.
     void FitExtents();
     void ResetExtents();
+    // sLater is a copy of this transform that registered the points which come after those
+    // registered here, from no point registered last (bLastRegistered false) and extents that
+    // started empty or as these were at some time before. The extents become those of
+    // registering all the points in turn, to the last bit, and the last points sLater's when it
+    // registered any. Answers false and changes nothing where that cannot be worked out so:
+    // sLater started empty and the image of its first point held a NaN where these extents
+    // hold none, which registering in turn would have passed over.
+    bool MergeExtents(const SViewTransform& sLater);
 
     // ---- Mapping ----
 
@@ -156,6 +164,10 @@ private:
     };
     SExtents Extents() const;
     void SetExtents(const SExtents& sExtents);
+    // The extents' numbers, the minima first.
+    static constexpr std::size_t kExtentValues = 14;
+    std::array<double, kExtentValues> ExtentValues() const;
+    void SetExtentValues(const std::array<double, kExtentValues>& aValues);
 
     SPoint2 ViewPlanePoint(const SPoint3& sPoint) const;
     SPoint2 ViewPlaneToPage(const SPoint2& sViewPlane) const;

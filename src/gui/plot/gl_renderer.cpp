@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstddef>
+#include <new>
+#include <sys/mman.h>
 
 namespace {
 
@@ -75,6 +77,26 @@ bool SameFloat(float fA, float fB) {
 }
 
 } // namespace
+
+// ---- Pages ----
+
+void* TakePages(std::size_t iBytes) {
+    void* pPages = mmap(nullptr, std::max<std::size_t>(iBytes, 1), PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pPages == MAP_FAILED)
+        throw std::bad_alloc();
+    return pPages;
+}
+
+void GiveBackPages(void* pPages, std::size_t iBytes) {
+    munmap(pPages, std::max<std::size_t>(iBytes, 1));
+}
+
+// ---- Compile state ----
+
+void SCompileState::SetColour(double dRed, double dGreen, double dBlue, double dAlpha) {
+    aColour = {ColourByte(dRed), ColourByte(dGreen), ColourByte(dBlue), ColourByte(dAlpha)};
+}
 
 // ---- Frames ----
 
@@ -158,19 +180,52 @@ void TGLRenderer::CompileNewLists(TGLPlot& cPlot) {
 
 void TGLRenderer::BeginList() {
     cLists.emplace_back();
-    // Address space only: pages are taken as the vertices come.
-    cStaged.reserve(iChunkCapacity);
+    TakeStaging();
 }
 
 void TGLRenderer::EndList() {
     CloseDraw();
     if (!cStaged.empty())
         UploadChunk(cStaged.size());
+    if (!pGL)
+        cSpareChunks.push_back(std::move(cStaged));
     cStaged = {};
     SList& cList = cLists.back();
     cList.cSteps.shrink_to_fit();
     cList.cFirsts.shrink_to_fit();
     cList.cCounts.shrink_to_fit();
+}
+
+void TGLRenderer::AppendPart(TGLRenderer& cPart) {
+    // The open staging becomes a chunk of its own, after which the part's chunks follow.
+    CloseDraw();
+    if (!cStaged.empty()) {
+        UploadVertices(cStaged.data(), cStaged.size());
+        cStaged.clear();
+    }
+    const std::size_t iChunkBase = cChunkBuffers.size();
+    for (TChunk& cChunk : cPart.cPartChunks) {
+        if (!UploadInPlace(cChunk))
+            UploadVertices(cChunk.data(), cChunk.size());
+    }
+    pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    SList& cList = cLists.back();
+    for (const SList& cPartList : cPart.cLists) {
+        const std::size_t iRangeBase = cList.cFirsts.size();
+        for (SStep sStep : cPartList.cSteps) {
+            if (auto* pDraw = std::get_if<SDraw>(&sStep)) {
+                pDraw->iChunk += iChunkBase;
+                pDraw->iFirstRange += iRangeBase;
+                pDraw->iEndRange += iRangeBase;
+            }
+            cList.cSteps.push_back(sStep);
+        }
+        cList.cFirsts.insert(cList.cFirsts.end(), cPartList.cFirsts.begin(),
+                             cPartList.cFirsts.end());
+        cList.cCounts.insert(cList.cCounts.end(), cPartList.cCounts.begin(),
+                             cPartList.cCounts.end());
+    }
+    sState = cPart.sState;
 }
 
 void TGLRenderer::DrawListsFrom(int iFirst) {
@@ -251,13 +306,16 @@ void TGLRenderer::DeleteLists() {
     if (!cChunkBuffers.empty())
         pGL->glDeleteBuffers(static_cast<GLsizei>(cChunkBuffers.size()), cChunkBuffers.data());
     cChunkBuffers = {};
+    // Only after their buffers, and once nothing drawn from them is still being drawn.
+    if (!cClientChunks.empty())
+        pGL->glFinish();
+    cClientChunks = {};
+    cPartChunks = {};
     iBufferBytes = 0;
     cLists = {};
     cStaged = {};
     bDrawOpen = false;
-    aColour = {0, 0, 0, 255};
-    bStippled = false;
-    bSmooth = false;
+    sState = {};
 }
 
 // ---- Compiling ----
@@ -306,7 +364,7 @@ void TGLRenderer::AddRange(GLint iFirst, GLsizei iCount) {
 
 TGLRenderer::SVertex TGLRenderer::StagedVertex(const GGLVertex& sVertex) const {
     return {static_cast<float>(sVertex.x), static_cast<float>(sVertex.y),
-            static_cast<float>(sVertex.z), aColour};
+            static_cast<float>(sVertex.z), sState.aColour};
 }
 
 inline bool TGLRenderer::ContinuesStrip(const SVertex& sVertex) const {
@@ -317,7 +375,7 @@ inline bool TGLRenderer::ContinuesStrip(const SVertex& sVertex) const {
         return false;
     const SVertex& sLast = cStaged.back();
     return SameFloat(sLast.fX, sVertex.fX) && SameFloat(sLast.fY, sVertex.fY) &&
-           SameFloat(sLast.fZ, sVertex.fZ) && (!bSmooth || sLast.aColour == sVertex.aColour);
+           SameFloat(sLast.fZ, sVertex.fZ) && (!sState.bSmooth || sLast.aColour == sVertex.aColour);
 }
 
 bool TGLRenderer::BetweenSegments() const {
@@ -347,14 +405,71 @@ void TGLRenderer::StartNewChunk(std::size_t iKeepFrom) {
 }
 
 void TGLRenderer::UploadChunk(std::size_t iEnd) {
+    // What a new chunk takes along was copied out.
+    cStaged.resize(iEnd);
+    if (!pGL) {
+        cPartChunks.push_back(std::move(cStaged));
+    } else if (!UploadInPlace(cStaged)) {
+        UploadVertices(cStaged.data(), cStaged.size());
+        pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return;
+    }
+    cStaged = {};
+    TakeStaging();
+}
+
+void TGLRenderer::TakeStaging() {
+    if (!cSpareChunks.empty()) {
+        cStaged = std::move(cSpareChunks.back());
+        cSpareChunks.pop_back();
+        cStaged.clear();
+    }
+    // Address space only: pages are taken as the vertices come.
+    cStaged.reserve(iChunkCapacity);
+}
+
+void TGLRenderer::RestartPart(const SCompileState& sFrom) {
+    for (TChunk& cChunk : cPartChunks)
+        if (cChunk.capacity() > 0)
+            cSpareChunks.push_back(std::move(cChunk));
+    cPartChunks.clear();
+    cLists.clear();
+    bDrawOpen = false;
+    sState = sFrom;
+}
+
+bool TGLRenderer::UploadInPlace(TChunk& cChunk) {
+    constexpr GLenum kClientMemory = 0x9160; // GL_EXTERNAL_VIRTUAL_MEMORY_BUFFER_AMD
+    // A chunk mostly empty, as the last of a small list is, would keep its pages and a mapping
+    // of its own for a few vertices: it is copied.
+    if (!bClientMemoryBuffers || 2 * cChunk.size() < iChunkCapacity)
+        return false;
+    const std::size_t iBytes = cChunk.size() * sizeof(SVertex);
+    GLuint iBuffer = 0;
+    pGL->glGenBuffers(1, &iBuffer);
+    pGL->glBindBuffer(kClientMemory, iBuffer);
+    pGL->glBufferData(kClientMemory, static_cast<GLsizeiptr>(iBytes), cChunk.data(),
+                      GL_STATIC_DRAW);
+    pGL->glBindBuffer(kClientMemory, 0);
+    if (pGL->glGetError() != GL_NO_ERROR) {
+        pGL->glDeleteBuffers(1, &iBuffer);
+        bClientMemoryBuffers = false;
+        return false;
+    }
+    cChunkBuffers.push_back(iBuffer);
+    iBufferBytes += iBytes;
+    cClientChunks.push_back(std::move(cChunk));
+    return true;
+}
+
+void TGLRenderer::UploadVertices(const SVertex* pVertices, std::size_t iCount) {
     GLuint iBuffer = 0;
     pGL->glGenBuffers(1, &iBuffer);
     pGL->glBindBuffer(GL_ARRAY_BUFFER, iBuffer);
-    pGL->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(iEnd * sizeof(SVertex)),
-                      cStaged.data(), GL_STATIC_DRAW);
-    pGL->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    pGL->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(iCount * sizeof(SVertex)), pVertices,
+                      GL_STATIC_DRAW);
     cChunkBuffers.push_back(iBuffer);
-    iBufferBytes += iEnd * sizeof(SVertex);
+    iBufferBytes += iCount * sizeof(SVertex);
 }
 
 // ---- Drawing ----
@@ -408,7 +523,7 @@ void TGLRenderer::Play(const SList& cList, const SStep& sStep, std::size_t& iBou
 
 void TGLRenderer::BeginPrimitive(EPrimitive eKind) {
     ePrimitive = eKind;
-    bSegments = (eKind == EPrimitive::Lines || eKind == EPrimitive::LineStrip) && !bStippled;
+    bSegments = (eKind == EPrimitive::Lines || eKind == EPrimitive::LineStrip) && !sState.bStippled;
     iPrimitiveStart = cStaged.size();
     iPrimitiveVertices = 0;
     UseMode(bSegments ? GL_LINE_STRIP : GLPrimitive(eKind));
@@ -440,7 +555,7 @@ void TGLRenderer::EndPrimitive() {
 
 // What BeginPrimitive, two AddVertex and EndPrimitive do with a solid segment, in one go.
 void TGLRenderer::AddLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
-    if (bStippled) {
+    if (sState.bStippled) {
         TGLEntitySink::AddLine(sFrom, sTo);
         return;
     }
@@ -463,7 +578,7 @@ void TGLRenderer::AddLine(const GGLVertex& sFrom, const GGLVertex& sTo) {
 }
 
 void TGLRenderer::SetColour(double dRed, double dGreen, double dBlue, double dAlpha) {
-    aColour = {ColourByte(dRed), ColourByte(dGreen), ColourByte(dBlue), ColourByte(dAlpha)};
+    sState.SetColour(dRed, dGreen, dBlue, dAlpha);
 }
 
 void TGLRenderer::SetLineWidth(double dPixels) {
@@ -471,13 +586,13 @@ void TGLRenderer::SetLineWidth(double dPixels) {
 }
 
 void TGLRenderer::EnableLineStipple(int iFactor, std::uint16_t iPattern) {
-    bStippled = true;
+    sState.bStippled = true;
     // OpenGL takes repeat factors of 1 to 256 only.
     AddState(SStipple{true, std::clamp(iFactor, 1, 256), iPattern});
 }
 
 void TGLRenderer::DisableLineStipple() {
-    bStippled = false;
+    sState.bStippled = false;
     AddState(SStipple{false, 1, 0});
 }
 
@@ -486,7 +601,7 @@ void TGLRenderer::SetPointSize(double dPixels) {
 }
 
 void TGLRenderer::SetSmoothShading(bool bOn) {
-    bSmooth = bOn;
+    sState.bSmooth = bOn;
     AddState(SShading{static_cast<GLenum>(bOn ? GL_SMOOTH : GL_FLAT)});
 }
 

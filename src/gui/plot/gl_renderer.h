@@ -49,6 +49,34 @@ void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SPlotFrame& sFrame);
 
 // ---- Renderer ----
 
+// Whole pages of iBytes from the system; std::bad_alloc when there are none.
+void* TakePages(std::size_t iBytes);
+void GiveBackPages(void* pPages, std::size_t iBytes);
+
+// What compiling a list needs of the state in force as its records come: the colour as the
+// framebuffer stores it, stippling and smooth shading.
+struct SCompileState {
+    std::array<std::uint8_t, 4> aColour{0, 0, 0, 255};
+    bool bStippled = false;
+    bool bSmooth = false;
+
+    void SetColour(double dRed, double dGreen, double dBlue, double dAlpha);
+};
+
+// Follows the compile state through replayed records without compiling them: the state a part
+// of a regeneration compiled apart starts from.
+class TCompileStateSink final : public TNullGLEntitySink {
+public:
+    void SetColour(double dRed, double dGreen, double dBlue, double dAlpha) override {
+        sState.SetColour(dRed, dGreen, dBlue, dAlpha);
+    }
+    void EnableLineStipple(int, std::uint16_t) override { sState.bStippled = true; }
+    void DisableLineStipple() override { sState.bStippled = false; }
+    void SetSmoothShading(bool bSmooth) override { sState.bSmooth = bSmooth; }
+
+    SCompileState sState;
+};
+
 // Each vertex keeps the colour in force when it came, as immediate mode would, so a colour
 // change is no state change between draws: a tool path changes colour at every rapid, and
 // llvmpipe takes some microseconds over each change. Segments that go on from the last vertex
@@ -56,14 +84,29 @@ void BeginPlotFrame(QOpenGLFunctions_2_1& cGL, const SPlotFrame& sFrame);
 // again with every separate segment) and flat shading or the same colour. Vertices are staged
 // in chunks of iChunkVertices and each full chunk goes to a buffer of its own, so the copy kept
 // in memory besides the buffers is one chunk at most, while a list is compiled.
+//
+// A part of a list can be compiled apart, on any thread, into chunks in memory, from the state
+// in force where it starts; a renderer with a context appends it to its open list. Where the
+// OpenGL implementation takes client memory as a buffer's store (GL_AMD_pinned_memory, Mesa's
+// software renderer among them), chunks become their buffers in place: a part's pages were
+// taken on the part's thread, and none are copied into fresh ones on the appending thread.
 class TGLRenderer final : public TGLEntitySink {
 public:
     static constexpr std::size_t kChunkVertices = std::size_t{1} << 16;
 
-    // pFunctions belongs to the context that every call below needs current.
+    // pFunctions belongs to the context that every call below needs current; with
+    // bClientMemory it takes client memory as a buffer's store (GL_AMD_pinned_memory).
     explicit TGLRenderer(QOpenGLFunctions_2_1* pFunctions,
-                         std::size_t iChunkVertices = kChunkVertices)
-        : pGL(pFunctions), iChunkCapacity(iChunkVertices) {}
+                         std::size_t iChunkVertices = kChunkVertices, bool bClientMemory = false)
+        : pGL(pFunctions), iChunkCapacity(iChunkVertices), bClientMemoryBuffers(bClientMemory) {}
+    // A part, compiled into memory without a context from sFrom: its sink calls between
+    // BeginList and EndList make it.
+    explicit TGLRenderer(const SCompileState& sFrom, std::size_t iChunkVertices = kChunkVertices)
+        : pGL(nullptr), iChunkCapacity(iChunkVertices), bClientMemoryBuffers(false), sState(sFrom) {
+    }
+    // A part again, empty, from sFrom; the room of its chunks stays for the new part, so that
+    // its pages are not taken from the system anew.
+    void RestartPart(const SCompileState& sFrom);
 
     // ---- Lists ----
 
@@ -72,6 +115,10 @@ public:
     // The sink's calls between these two make one more list.
     void BeginList();
     void EndList();
+    // The part's list goes on the end of the open list, its chunks into buffers, and the
+    // part's end state is in force after it. A strip that goes on over the part's start is cut
+    // there, as a chunk's end cuts one, which draws the same pixels.
+    void AppendPart(TGLRenderer& cPart);
     // The lists in order, each from the state the one before left.
     void DrawLists() { DrawListsFrom(0); }
     // A step of the lists: where a drawing of them in parts goes on.
@@ -122,6 +169,21 @@ private:
         float fZ;
         std::array<std::uint8_t, 4> aColour;
     };
+
+    // Staged vertices in pages of their own, from the system and back to it as soon as they
+    // are freed: a buffer in client memory starts on a page, and the pages of a plot's
+    // buffers must not stay taken after it, beside those of the next one.
+    template <class T>
+    struct TPageAllocator {
+        using value_type = T;
+        TPageAllocator() = default;
+        template <class U>
+        TPageAllocator(const TPageAllocator<U>&) {}
+        T* allocate(std::size_t iCount) { return static_cast<T*>(TakePages(iCount * sizeof(T))); }
+        void deallocate(T* p, std::size_t iCount) { GiveBackPages(p, iCount * sizeof(T)); }
+        bool operator==(const TPageAllocator&) const = default;
+    };
+    using TChunk = std::vector<SVertex, TPageAllocator<SVertex>>;
 
     // Ranges [iFirstRange, iEndRange) of its list's range table, all in chunk iChunk.
     struct SDraw {
@@ -182,8 +244,16 @@ private:
     // cannot be cut, or the last one, from which a cut strip goes on.
     std::size_t FirstVertexToKeep() const;
     void StartNewChunk(std::size_t iKeepFrom);
-    // The staged vertices before iEnd become the next chunk's buffer.
+    // Room for the chunk being filled: a part's spare room when it has some.
+    void TakeStaging();
+    // The staged vertices before iEnd become the next chunk's buffer, or a part's chunk.
     void UploadChunk(std::size_t iEnd);
+
+    // A buffer made of iCount staged vertices from pVertices, left bound.
+    void UploadVertices(const SVertex* pVertices, std::size_t iCount);
+    // A buffer whose store is the chunk itself, which is then kept; false for a chunk less
+    // than half full and where the OpenGL implementation refuses, which is not asked again.
+    bool UploadInPlace(TChunk& cChunk);
 
     // ---- Drawing ----
 
@@ -192,20 +262,22 @@ private:
     static std::size_t StepVertices(const SList& cList, const SStep& sStep);
     void BindChunk(std::size_t iChunk);
 
-    QOpenGLFunctions_2_1* pGL;
+    QOpenGLFunctions_2_1* pGL; // null for a part
     const std::size_t iChunkCapacity;
 
     std::vector<GLuint> cChunkBuffers;
+    std::vector<TChunk> cPartChunks;  // a part's, in place of buffers
+    std::vector<TChunk> cSpareChunks; // their room, after a restart
+    // Chunks that are buffers' stores in place, kept for as long as their buffers.
+    bool bClientMemoryBuffers;
+    std::vector<TChunk> cClientChunks;
     std::size_t iBufferBytes = 0;
     std::vector<SList> cLists; // the last one is open while a list is compiled
 
-    // The state in force as the lists are drawn, from a frame's start, as far as compiling
-    // needs it.
-    std::array<std::uint8_t, 4> aColour{0, 0, 0, 255};
-    bool bStippled = false;
-    bool bSmooth = false;
+    // The state in force as the lists are drawn, from a frame's start.
+    SCompileState sState;
 
-    std::vector<SVertex> cStaged; // of the chunk being filled
+    TChunk cStaged; // of the chunk being filled
     bool bDrawOpen = false;
     SDraw sOpenDraw{};
     EPrimitive ePrimitive = EPrimitive::Lines;

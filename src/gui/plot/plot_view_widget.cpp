@@ -13,9 +13,17 @@
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <exception>
+#include <functional>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,11 +31,16 @@ namespace {
 constexpr double kHighlightRed = 1, kHighlightGreen = 0, kHighlightBlue = 1;
 constexpr double kHighlightPixels = 3;
 
-// A regeneration's turn of the event loop: parts of about 20,000 segments for 50 ms, short
+// A regeneration's turn of the event loop: parts of about 40,000 segments for 50 ms, short
 // enough for the window to follow the pointer; the share done is shown every 200 ms.
-constexpr std::int64_t kRegenerationPartBytes = std::int64_t{1} << 20;
+constexpr std::int64_t kRegenerationPartBytes = std::int64_t{2} << 20;
 constexpr int kRegenerationTurnMs = 50;
 constexpr int kRegenerationProgressMs = 200;
+// Compiled on threads, a round has some parts a thread, so that a thread slowed by other work
+// on the machine leaves its share to the others; beyond 16 threads the uploads on this thread
+// take the time.
+constexpr int kRoundPartsPerThread = 2;
+constexpr int kMaxRegenerationThreads = 16;
 // The lists' picture is drawn in parts of some million vertices, a tenth of a second on Mesa's
 // software renderer, for 100 ms a turn of the event loop; the picture so far is shown every
 // 500 ms, since showing it costs as much as a part there.
@@ -52,6 +65,38 @@ bool SameMapping(const SViewTransform& sA, const SViewTransform& sB) {
            sA.sRotationCentre.x == sB.sRotationCentre.x &&
            sA.sRotationCentre.y == sB.sRotationCentre.y &&
            sA.sRotationCentre.z == sB.sRotationCentre.z && sA.bRotated == sB.bRotated;
+}
+
+// Calls fnJob(0) to fnJob(iJobs - 1) on up to iThreads threads, this one among them, each
+// taking the next job not taken; all have ended when it returns, and then the first job's
+// exception, if any threw, is thrown here.
+void RunOnThreads(std::size_t iJobs, int iThreads, const std::function<void(std::size_t)>& fnJob) {
+    std::atomic<std::size_t> iNext{0};
+    std::vector<std::exception_ptr> cErrors(iJobs);
+    const auto Work = [&] {
+        for (std::size_t i = iNext++; i < iJobs; i = iNext++) {
+            try {
+                fnJob(i);
+            } catch (...) {
+                cErrors[i] = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> cWorkers;
+        const std::size_t iWanted = std::min(iJobs, static_cast<std::size_t>(iThreads));
+        for (std::size_t i = 1; i < iWanted; ++i) {
+            try {
+                cWorkers.emplace_back(Work);
+            } catch (const std::system_error&) {
+                break; // the threads there are take the jobs
+            }
+        }
+        Work();
+    }
+    for (const std::exception_ptr& pError : cErrors)
+        if (pError)
+            std::rethrow_exception(pError);
 }
 
 // Passes the geometry of the replayed records on to the renderer in the highlight's colour and
@@ -91,7 +136,9 @@ private:
 
 TPlotViewWidget::TPlotViewWidget(TGLPlot& cPlotToShow, QWidget* pParent)
     : QOpenGLWidget(pParent), cPlot(cPlotToShow), iListsPartVertices(kListsPartVertices),
-      iRegenerationPartBytes(kRegenerationPartBytes), iRegenerationTurnMs(kRegenerationTurnMs) {
+      iRegenerationPartBytes(kRegenerationPartBytes), iRegenerationTurnMs(kRegenerationTurnMs),
+      iRegenerationThreads(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1,
+                                      kMaxRegenerationThreads)) {
     setObjectName(QStringLiteral("PlotView"));
     cRegenerationTurn.setSingleShot(true);
     cRegenerationTurn.setInterval(0);
@@ -155,7 +202,7 @@ void TPlotViewWidget::Regenerate(std::function<void()> fnDone) {
     doneCurrent();
     bListsChanged = true;
     const std::int64_t iEnd = cPlot.BeginRegen();
-    sRegeneration = {true, 0, iEnd, cPlot.View(), std::move(fnDone)};
+    sRegeneration = {true, 0, iEnd, cPlot.View(), std::move(fnDone), {}};
     // The first turn's parts at once: a small list is compiled before this returns.
     RegenerateParts();
 }
@@ -175,11 +222,10 @@ void TPlotViewWidget::RegenerateParts() {
     QElapsedTimer cTurn;
     cTurn.start();
     makeCurrent();
+    const bool bOnThreads = iRegenerationThreads > 1 && cPlot.RegeneratesOnThreads();
     EReplayEnd eEnd = EReplayEnd::EndOfList;
     do {
-        const std::int64_t iTo = cPlot.RegenPartEnd(sRegeneration.iNext, iRegenerationPartBytes);
-        eEnd = cPlot.RegenPart(sRegeneration.iNext, iTo, *pRenderer);
-        sRegeneration.iNext = iTo;
+        eEnd = bOnThreads ? CompilePartsOnThreads(cTurn) : CompileNextPart();
     } while (eEnd == EReplayEnd::EndOfList && sRegeneration.iNext < sRegeneration.iEnd &&
              cTurn.elapsed() < iRegenerationTurnMs);
     // An unknown code skips the rest of the list, as a regeneration in one go does.
@@ -197,6 +243,7 @@ void TPlotViewWidget::RegenerateParts() {
         return;
     }
     sRegeneration.bActive = false;
+    cPartRenderers.clear();
     cRegenerationProgress.invalidate();
     // Whatever was asked of the paints meanwhile is done now.
     update();
@@ -204,7 +251,95 @@ void TPlotViewWidget::RegenerateParts() {
         fnDone();
 }
 
+EReplayEnd TPlotViewWidget::CompileNextPart() {
+    const std::int64_t iTo = cPlot.RegenPartEnd(sRegeneration.iNext, iRegenerationPartBytes);
+    const EReplayEnd eEnd = cPlot.RegenPart(sRegeneration.iNext, iTo, *pRenderer);
+    sRegeneration.iNext = iTo;
+    return eEnd;
+}
+
+// Rounds of parts, some a thread, while the turn lasts: a round is compiled on the threads
+// while the round before is appended here, and the last is appended before this returns, so
+// that no worker outlives the call and nothing changes the plot under them (the event loop does
+// not turn meanwhile). The staging held is that of two rounds' parts.
+EReplayEnd TPlotViewWidget::CompilePartsOnThreads(const QElapsedTimer& cTurn) {
+    struct SPart {
+        std::int64_t iBegin;
+        std::int64_t iEnd;
+        SViewTransform sView;
+        TGLRenderer& cRenderer;
+    };
+    const auto iRoundParts = static_cast<std::size_t>(iRegenerationThreads * kRoundPartsPerThread);
+    cPartRenderers.resize(2 * iRoundParts);
+    // The next parts in order, each from the compile state in force at its start, under the
+    // view as the parts merged so far left it; at least one, since an empty list's replay
+    // still sets the defaults.
+    const auto CutRound = [&](std::vector<SPart>& cRound, std::size_t iFirstRenderer) {
+        TCompileStateSink cState;
+        cState.sState = sRegeneration.sStateAtNext;
+        do {
+            std::unique_ptr<TGLRenderer>& pPart = cPartRenderers[iFirstRenderer + cRound.size()];
+            if (pPart)
+                pPart->RestartPart(cState.sState);
+            else
+                pPart = std::make_unique<TGLRenderer>(cState.sState);
+            const std::int64_t iBegin = sRegeneration.iNext;
+            const std::int64_t iTo = cPlot.RegenPartEnd(iBegin, iRegenerationPartBytes);
+            cRound.push_back({iBegin, iTo, cPlot.PartView(), *pPart});
+            cPlot.ReplayPartState(iBegin, iTo, cState);
+            sRegeneration.iNext = iTo;
+        } while (cRound.size() < iRoundParts && sRegeneration.iNext < sRegeneration.iEnd);
+        sRegeneration.sStateAtNext = cState.sState;
+    };
+    const auto Compile = [&](std::vector<SPart>& cRound, int iThreads) {
+        RunOnThreads(cRound.size(), iThreads, [&](std::size_t i) {
+            SPart& sPart = cRound[i];
+            sPart.cRenderer.BeginList();
+            cPlot.RegenPartUnder(sPart.iBegin, sPart.iEnd, sPart.cRenderer, sPart.sView);
+            sPart.cRenderer.EndList();
+        });
+    };
+    std::array<std::vector<SPart>, 2> aRounds;
+    CutRound(aRounds[0], 0);
+    Compile(aRounds[0], iRegenerationThreads);
+    for (std::size_t iRound = 0;; ++iRound) {
+        std::vector<SPart>& cDone = aRounds[iRound % 2];
+        std::vector<SPart>& cNext = aRounds[(iRound + 1) % 2];
+        cNext.clear();
+        const bool bMore =
+            sRegeneration.iNext < sRegeneration.iEnd && cTurn.elapsed() < iRegenerationTurnMs;
+        std::exception_ptr pError;
+        {
+            std::jthread cCompiling;
+            if (bMore) {
+                CutRound(cNext, (iRound + 1) % 2 * iRoundParts);
+                const auto CompileNext = [&] {
+                    try {
+                        Compile(cNext, iRegenerationThreads - 1);
+                    } catch (...) {
+                        pError = std::current_exception();
+                    }
+                };
+                try {
+                    cCompiling = std::jthread(CompileNext);
+                } catch (const std::system_error&) {
+                    CompileNext(); // no thread to be had: this one compiles the round first
+                }
+            }
+            for (SPart& sPart : cDone) {
+                pRenderer->AppendPart(sPart.cRenderer);
+                cPlot.MergeRegenPart(sPart.iBegin, sPart.iEnd, sPart.sView);
+            }
+        }
+        if (pError)
+            std::rethrow_exception(pError);
+        if (!bMore)
+            return EReplayEnd::EndOfList;
+    }
+}
+
 void TPlotViewWidget::EndRegeneration() {
+    cPartRenderers.clear();
     // The lists the picture was being drawn from go too.
     bListsPictureInParts = false;
     cDrawingTurn.stop();
@@ -347,7 +482,9 @@ void TPlotViewWidget::initializeGL() {
         QTimer::singleShot(0, this, &TPlotViewWidget::ContextFailed);
         return;
     }
-    pRenderer = std::make_unique<TGLRenderer>(pGL);
+    pRenderer = std::make_unique<TGLRenderer>(
+        pGL, TGLRenderer::kChunkVertices,
+        context()->hasExtension(QByteArrayLiteral("GL_AMD_pinned_memory")));
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TPlotViewWidget::ReleaseContext,
             Qt::UniqueConnection);
 }

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
 #include <QTimer>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,9 @@ public:
     bool Regenerating() const { return sRegeneration.bActive; }
     // A turn of the event loop compiles parts of about iPartBytes of records for iTurnMs.
     void SetRegenerationPace(std::int64_t iPartBytes, int iTurnMs);
+    // Up to iThreads parts are compiled at once, on as many threads, this one among them (by
+    // default one a hardware thread, at most 16); 1 compiles them in turn on this thread.
+    void SetRegenerationThreads(int iThreads) { iRegenerationThreads = std::max(iThreads, 1); }
     // A paint draws some iVertices of the lists' picture; the rest on the next paints.
     void SetDrawingPart(std::size_t iVertices) { iListsPartVertices = iVertices; }
     // The picture of the lists as they are, in the present view, is drawn whole.
@@ -105,6 +109,10 @@ private:
     void GLRedraw(bool bGoingOn);
     // Compiles the regeneration's parts for a turn of the event loop.
     void RegenerateParts();
+    // The next part, on this thread; or parts on several threads, appended in order, for the
+    // rest of the turn.
+    EReplayEnd CompileNextPart();
+    EReplayEnd CompilePartsOnThreads(const QElapsedTimer& cTurn);
     void EndRegeneration();
     // The picture before with how much of the regeneration is done.
     void PaintRegenerationProgress();
@@ -142,19 +150,24 @@ private:
     std::size_t iListsPartVertices;
     std::vector<STextEntity> cTexts;
 
-    // Records [iNext, iEnd) of list 1 are still to be compiled, under the mapping of sView.
+    // Records [iNext, iEnd) of list 1 are still to be compiled, under the mapping of sView;
+    // sStateAtNext is the compile state in force at iNext.
     struct SRegeneration {
         bool bActive = false;
         std::int64_t iNext = 0;
         std::int64_t iEnd = 0;
         SViewTransform sView;
         std::function<void()> fnDone;
+        SCompileState sStateAtNext;
     };
     SRegeneration sRegeneration;
+    // The parts compiled on threads, kept with their room while the regeneration runs.
+    std::vector<std::unique_ptr<TGLRenderer>> cPartRenderers;
     QTimer cRegenerationTurn;
     QElapsedTimer cRegenerationProgress; // since the share done was last shown
     std::int64_t iRegenerationPartBytes;
     int iRegenerationTurnMs;
+    int iRegenerationThreads;
     bool bAutoRedraw = true;
     bool bFirstPaintPending = false;
     bool bRedrawRequested = false;

@@ -9,6 +9,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -184,70 +186,165 @@ TEST(GLPlotPen, AnArcDrawnInOneGoRecordsWhatSingleDrawsOfItsPointsRecord) {
     EXPECT_EQ(cArc.SourceLineAt(0), 7);
 }
 
-void ExpectSameExtents(const SViewTransform& sActual, const SViewTransform& sExpected, int iArc) {
-    const auto Bits = [](double dValue) { return std::bit_cast<std::uint64_t>(dValue); };
-    const auto ExpectSame = [&](double dActual, double dExpected, const char* sWhat) {
-        EXPECT_EQ(Bits(dActual), Bits(dExpected)) << sWhat << " after arc " << iArc;
+// Arcs inside the frame (0, 0, -10) to (100, 100, 0), arcs across it and, every fifth, arcs
+// that touch its edge x = 100 (or the like in their plane) exactly, in all three planes.
+SChordArc RandomArc(std::mt19937& cRandom, int iArc) {
+    const auto Between = [&](int iLow, int iHigh) {
+        return std::uniform_int_distribution<int>(iLow, iHigh)(cRandom);
     };
-    for (const auto& [sA, sE] : {std::pair{sActual.sModelExtentsMin, sExpected.sModelExtentsMin},
-                                 std::pair{sActual.sModelExtentsMax, sExpected.sModelExtentsMax},
-                                 std::pair{sActual.sLastModelPoint, sExpected.sLastModelPoint}}) {
-        ExpectSame(sA.x, sE.x, "model x");
-        ExpectSame(sA.y, sE.y, "model y");
-        ExpectSame(sA.z, sE.z, "model z");
-    }
-    for (const auto& [sA, sE] : {std::pair{sActual.sViewPlaneExtents, sExpected.sViewPlaneExtents},
-                                 std::pair{sActual.sPageExtents, sExpected.sPageExtents}}) {
-        ExpectSame(sA.dXMin, sE.dXMin, "x min");
-        ExpectSame(sA.dYMin, sE.dYMin, "y min");
-        ExpectSame(sA.dXMax, sE.dXMax, "x max");
-        ExpectSame(sA.dYMax, sE.dYMax, "y max");
-    }
-    ExpectSame(sActual.sLastViewPlanePoint.x, sExpected.sLastViewPlanePoint.x, "last view x");
-    ExpectSame(sActual.sLastPagePoint.y, sExpected.sLastPagePoint.y, "last page y");
+    SChordArc sArc;
+    sArc.dRadius = Between(1000, 40000);
+    sArc.dCentre1 = iArc % 5 == 0 ? 100000 - sArc.dRadius : Between(-10000, 110000);
+    sArc.dCentre2 = Between(-10000, 110000);
+    sArc.dFrom = Between(-360, 360);
+    sArc.dTo = sArc.dFrom + Between(-360, 360);
+    sArc.iChords = Between(1, 72);
+    sArc.iAxialFrom = Between(-12000, 2000);
+    sArc.iAxialTo = iArc % 3 == 0 ? sArc.iAxialFrom : Between(-12000, 2000);
+    static constexpr std::array<std::pair<int, int>, 3> cPlanes{{{0, 1}, {2, 0}, {1, 2}}};
+    std::tie(sArc.iFirst, sArc.iSecond) = cPlanes[static_cast<std::size_t>(iArc % 3)];
+    sArc.iAxial = static_cast<std::uint8_t>(3 - sArc.iFirst - sArc.iSecond);
+    return sArc;
 }
 
-// Arcs that lie inside what was drawn before, arcs that reach out of it and arcs that touch its
-// edge, in all three planes, in plan and in an oblique view: after each the extents and the
-// last points are those that single draws of its points leave, to the last bit.
+constexpr std::array<std::pair<double, double>, 2> cPlanAndOblique{{{0.0, 90.0}, {-30.0, 30.0}}};
+
+// Two plots of the same 600 arcs after the frame: one drawn as arcs, one as single draws of
+// their points; answers where each arc's records end.
+std::vector<std::int64_t> DrawArcsBothWays(TGLPlot& cSingle, TGLPlot& cArc, double dAzimuth,
+                                           double dElevation,
+                                           const std::function<void(int)>& fnAfterArc) {
+    for (TGLPlot* pPlot : {&cSingle, &cArc}) {
+        pPlot->View().SetViewAngles(dAzimuth, dElevation);
+        pPlot->GLMove(0, 0, -10);
+        pPlot->GLDraw(100, 100, 0);
+    }
+    std::mt19937 cRandom(27);
+    std::vector<std::int64_t> cArcEnds;
+    for (int iArc = 0; iArc < 600; ++iArc) {
+        const SChordArc sArc = RandomArc(cRandom, iArc);
+        std::vector<SArcPoint> cPlanePoints;
+        std::vector<GGLVertex> cPoints;
+        ChordArcVertices(sArc, cPlanePoints, cPoints);
+        for (const GGLVertex& sPoint : cPoints)
+            cSingle.GLDraw(sPoint.x, sPoint.y, sPoint.z);
+        cArc.GLDrawArc(sArc);
+        cArcEnds.push_back(cArc.GLEntities().Size());
+        fnAfterArc(iArc);
+    }
+    return cArcEnds;
+}
+
+// After each arc the extents and the last points are those that single draws of its points
+// leave, to the last bit, in plan and in an oblique view.
 TEST(GLPlotPen, ArcsDrawnInOneGoWidenTheExtentsAsSingleDrawsOfTheirPointsDo) {
-    for (const auto& [dAzimuth, dElevation] : {std::pair{0.0, 90.0}, std::pair{-30.0, 30.0}}) {
+    for (const auto& [dAzimuth, dElevation] : cPlanAndOblique) {
         TGLPlot cSingle;
         TGLPlot cArc;
-        for (TGLPlot* pPlot : {&cSingle, &cArc}) {
-            pPlot->View().SetViewAngles(dAzimuth, dElevation);
-            pPlot->GLMove(0, 0, -10);
-            pPlot->GLDraw(100, 100, 0);
-        }
-        std::mt19937 cRandom(27);
-        const auto Between = [&](int iLow, int iHigh) {
-            return std::uniform_int_distribution<int>(iLow, iHigh)(cRandom);
-        };
-        for (int iArc = 0; iArc < 600; ++iArc) {
-            SChordArc sArc;
-            // Every fifth touches the frame's edge x = 100 (or the like in its plane) exactly.
-            sArc.dRadius = Between(1000, 40000);
-            sArc.dCentre1 = iArc % 5 == 0 ? 100000 - sArc.dRadius : Between(-10000, 110000);
-            sArc.dCentre2 = Between(-10000, 110000);
-            sArc.dFrom = Between(-360, 360);
-            sArc.dTo = sArc.dFrom + Between(-360, 360);
-            sArc.iChords = Between(1, 72);
-            sArc.iAxialFrom = Between(-12000, 2000);
-            sArc.iAxialTo = iArc % 3 == 0 ? sArc.iAxialFrom : Between(-12000, 2000);
-            static constexpr std::array<std::pair<int, int>, 3> cPlanes{{{0, 1}, {2, 0}, {1, 2}}};
-            std::tie(sArc.iFirst, sArc.iSecond) = cPlanes[static_cast<std::size_t>(iArc % 3)];
-            sArc.iAxial = static_cast<std::uint8_t>(3 - sArc.iFirst - sArc.iSecond);
-            std::vector<SArcPoint> cPlanePoints;
-            std::vector<GGLVertex> cPoints;
-            ChordArcVertices(sArc, cPlanePoints, cPoints);
-            for (const GGLVertex& sPoint : cPoints)
-                cSingle.GLDraw(sPoint.x, sPoint.y, sPoint.z);
-            cArc.GLDrawArc(sArc);
-            ExpectSameExtents(cArc.View(), cSingle.View(), iArc);
+        DrawArcsBothWays(cSingle, cArc, dAzimuth, dElevation, [&](int iArc) {
+            SCOPED_TRACE(iArc);
+            ExpectSameExtents(cArc.View(), cSingle.View());
             ASSERT_EQ(cArc.CurrentPosition(), cSingle.CurrentPosition());
-        }
+        });
         EXPECT_EQ(cArc.GLEntities().SpelledBytes(), cSingle.GLEntities().SpelledBytes());
     }
+}
+
+// A regeneration replays the kept arcs as the recording registers them: after each arc the
+// extents and the last points are those of replaying single records of its points.
+TEST(GLPlotPen, RegeneratedArcsWidenTheExtentsAsTheirSingleRecordsDo) {
+    for (const auto& [dAzimuth, dElevation] : cPlanAndOblique) {
+        TGLPlot cSingle;
+        TGLPlot cArc;
+        const std::vector<std::int64_t> cArcEnds =
+            DrawArcsBothWays(cSingle, cArc, dAzimuth, dElevation, [](int) {});
+        cSingle.BeginRegen();
+        cArc.BeginRegen();
+        TNullGLEntitySink cSink;
+        std::int64_t iAt = 0;
+        for (std::size_t iArc = 0; iArc < cArcEnds.size(); ++iArc) {
+            cSingle.RegenPart(iAt, cArcEnds[iArc], cSink);
+            cArc.RegenPart(iAt, cArcEnds[iArc], cSink);
+            iAt = cArcEnds[iArc];
+            SCOPED_TRACE(iArc);
+            ExpectSameExtents(cArc.View(), cSingle.View());
+        }
+    }
+}
+
+// A tool path of arcs, lines, polylines and draws; half-way a line out beyond the rest from a
+// point at infinity, whose image in the plan view is not a number.
+void DrawMixedPath(TGLPlot& cPlot) {
+    std::mt19937 cRandom(11);
+    const auto Coordinate = [&] { return std::uniform_int_distribution<int>(-90, 90)(cRandom); };
+    cPlot.GLMove(0, 0, 0);
+    for (int i = 0; i < 400; ++i) {
+        switch (i % 5) {
+        case 0:
+            cPlot.GLDrawArc(RandomArc(cRandom, i));
+            break;
+        case 1:
+            cPlot.GLLine(Coordinate(), Coordinate(), 1, Coordinate(), Coordinate(), -1);
+            break;
+        case 2:
+            cPlot.GLArc(Coordinate(), Coordinate(), 0, 50, i % 4, i % 2 == 0);
+            break;
+        default:
+            cPlot.GLDraw(Coordinate(), Coordinate(), Coordinate());
+        }
+        if (i == 200)
+            cPlot.GLLine(std::numeric_limits<double>::infinity(), 1, 2, 300, 400, 500);
+    }
+}
+
+// Lines on the plane z = 0 and z = -0, whose extents along z are whichever zero came first.
+void DrawOnSignedZeros(TGLPlot& cPlot) {
+    std::mt19937 cRandom(12);
+    const auto Coordinate = [&] { return std::uniform_int_distribution<int>(-90, 90)(cRandom); };
+    for (int i = 0; i < 200; ++i) {
+        const double dZ = i % 3 == 1 ? -0.0 : 0.0;
+        cPlot.GLLine(Coordinate(), Coordinate(), dZ, Coordinate(), Coordinate(), -dZ);
+    }
+}
+
+// Parts replayed apart in rounds, each under a copy of the view as the rounds before left it,
+// and merged in order give the extents and the last points of one replay to the last bit,
+// whatever the parts cut and however many a round has, in plan and in an oblique view.
+TEST(GLPlotPen, PartsReplayedApartMergeIntoTheExtentsOfOneReplay) {
+    for (const auto& fnDraw : {DrawMixedPath, DrawOnSignedZeros})
+        for (const auto& [dAzimuth, dElevation] : cPlanAndOblique) {
+            TGLPlot cPlot;
+            cPlot.View().SetViewAngles(dAzimuth, dElevation);
+            fnDraw(cPlot);
+            TNullGLEntitySink cSink;
+            cPlot.GLRegen(cSink);
+            const SViewTransform sOneGo = cPlot.View();
+            for (const auto& [iPartBytes, iRoundParts] :
+                 {std::pair<std::int64_t, int>{1, 1000}, {1, 3}, {700, 2}, {5000, 1000}}) {
+                SCOPED_TRACE(iPartBytes);
+                SCOPED_TRACE(iRoundParts);
+                const std::int64_t iEnd = cPlot.BeginRegen();
+                for (std::int64_t iAt = 0; iAt < iEnd;) {
+                    struct SPart {
+                        std::int64_t iBegin;
+                        std::int64_t iEnd;
+                        SViewTransform sView;
+                    };
+                    std::vector<SPart> cRound;
+                    for (; iAt < iEnd && static_cast<int>(cRound.size()) < iRoundParts;) {
+                        const std::int64_t iTo = cPlot.RegenPartEnd(iAt, iPartBytes);
+                        cRound.push_back({iAt, iTo, cPlot.PartView()});
+                        iAt = iTo;
+                    }
+                    for (SPart& sPart : cRound)
+                        cPlot.RegenPartUnder(sPart.iBegin, sPart.iEnd, cSink, sPart.sView);
+                    for (const SPart& sPart : cRound)
+                        cPlot.MergeRegenPart(sPart.iBegin, sPart.iEnd, sPart.sView);
+                }
+                ExpectSameExtents(cPlot.View(), sOneGo);
+                EXPECT_EQ(cPlot.View().bLastRegistered, sOneGo.bLastRegistered);
+            }
+        }
 }
 
 // Polylines of arcs, markers and texts wait for a regeneration to widen the extents.
