@@ -302,13 +302,18 @@ std::size_t TGLRenderer::MemoryBytes() const {
     return iBytes;
 }
 
-void TGLRenderer::DeleteLists() {
+void TGLRenderer::DeleteLists(bool bKeepRoom) {
     if (!cChunkBuffers.empty())
         pGL->glDeleteBuffers(static_cast<GLsizei>(cChunkBuffers.size()), cChunkBuffers.data());
     cChunkBuffers = {};
     // Only after their buffers, and once nothing drawn from them is still being drawn.
     if (!cClientChunks.empty())
         pGL->glFinish();
+    if (bKeepRoom)
+        for (TChunk& cChunk : cClientChunks)
+            cSpareChunks.push_back(std::move(cChunk));
+    else
+        cSpareChunks = {};
     cClientChunks = {};
     cPartChunks = {};
     iBufferBytes = 0;
@@ -426,6 +431,17 @@ void TGLRenderer::TakeStaging() {
     }
     // Address space only: pages are taken as the vertices come.
     cStaged.reserve(iChunkCapacity);
+}
+
+void TGLRenderer::LendRoom(TGLRenderer& cPart) {
+    if (cPart.cSpareChunks.empty() && !cSpareChunks.empty()) {
+        cPart.cSpareChunks.push_back(std::move(cSpareChunks.back()));
+        cSpareChunks.pop_back();
+    }
+}
+
+void TGLRenderer::FreeRoom() {
+    cSpareChunks = {};
 }
 
 void TGLRenderer::RestartPart(const SCompileState& sFrom) {

@@ -137,8 +137,12 @@ public:
     // The state the lists leave, without drawing them: for drawing on top of a kept picture of
     // them as on top of the lists just drawn.
     void SetStateAfterLists();
-    // Every list and buffer goes; the next list starts from a frame's state.
-    void DeleteLists();
+    // Every list and buffer goes; the next list starts from a frame's state. With bKeepRoom
+    // the pages of chunks that were buffers in place stay, for the next compile to fill again
+    // without taking them from the system anew (LendRoom hands one to a part), until FreeRoom.
+    void DeleteLists(bool bKeepRoom = false);
+    void LendRoom(TGLRenderer& cPart);
+    void FreeRoom();
     int CompiledListCount() const { return static_cast<int>(cLists.size()); }
     // What the lists hold: their buffers and the tables of their draws and state changes.
     std::size_t MemoryBytes() const;
@@ -267,7 +271,7 @@ private:
 
     std::vector<GLuint> cChunkBuffers;
     std::vector<TChunk> cPartChunks;  // a part's, in place of buffers
-    std::vector<TChunk> cSpareChunks; // their room, after a restart
+    std::vector<TChunk> cSpareChunks; // room kept for chunks to come
     // Chunks that are buffers' stores in place, kept for as long as their buffers.
     bool bClientMemoryBuffers;
     std::vector<TChunk> cClientChunks;

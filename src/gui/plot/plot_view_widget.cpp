@@ -197,7 +197,8 @@ void TPlotViewWidget::Regenerate(std::function<void()> fnDone) {
         return;
     }
     makeCurrent();
-    pRenderer->DeleteLists();
+    // The pages of the lists that go are filled again by the regeneration.
+    pRenderer->DeleteLists(true);
     pRenderer->BeginList();
     doneCurrent();
     bListsChanged = true;
@@ -244,6 +245,7 @@ void TPlotViewWidget::RegenerateParts() {
     }
     sRegeneration.bActive = false;
     cPartRenderers.clear();
+    pRenderer->FreeRoom();
     cRegenerationProgress.invalidate();
     // Whatever was asked of the paints meanwhile is done now.
     update();
@@ -283,6 +285,7 @@ EReplayEnd TPlotViewWidget::CompilePartsOnThreads(const QElapsedTimer& cTurn) {
                 pPart->RestartPart(cState.sState);
             else
                 pPart = std::make_unique<TGLRenderer>(cState.sState);
+            pRenderer->LendRoom(*pPart);
             const std::int64_t iBegin = sRegeneration.iNext;
             const std::int64_t iTo = cPlot.RegenPartEnd(iBegin, iRegenerationPartBytes);
             cRound.push_back({iBegin, iTo, cPlot.PartView(), *pPart});
@@ -340,6 +343,8 @@ EReplayEnd TPlotViewWidget::CompilePartsOnThreads(const QElapsedTimer& cTurn) {
 
 void TPlotViewWidget::EndRegeneration() {
     cPartRenderers.clear();
+    if (pRenderer)
+        pRenderer->FreeRoom();
     // The lists the picture was being drawn from go too.
     bListsPictureInParts = false;
     cDrawingTurn.stop();
