@@ -144,6 +144,18 @@ bool ProcessUntilListed(TNCCheckF1& cCheck) {
     return ProcessUntilPainted(pList->viewport());
 }
 
+// The check window in check mode on the file sPath, shown, its plot box ticked or cleared.
+bool ShowFileCheck(TNCCheckF1& cCheck, const QString& sPath, bool bPlot) {
+    cCheck.SetCheckMode();
+    if (!cCheck.SetFileSource(sPath))
+        return false;
+    cCheck.ShowCheckWindow();
+    if (!QTest::qWaitForWindowExposed(&cCheck))
+        return false;
+    cCheck.findChild<QCheckBox*>(QStringLiteral("chkbxPlot"))->setChecked(bPlot);
+    return true;
+}
+
 // A check run of a program each of whose lines gives a message, its plot box cleared so that
 // only the list is timed.
 bool TimeMessagesOfARun(TNCCheckF1& cCheck, const QString& sFolder) {
@@ -156,13 +168,8 @@ bool TimeMessagesOfARun(TNCCheckF1& cCheck, const QString& sFolder) {
         cFile.write(QStringLiteral("N%1 G99\r\n").arg(i).toLatin1()); // "Repeating G99"
     cFile.close();
 
-    cCheck.SetCheckMode();
-    if (!cCheck.SetFileSource(sPath))
+    if (!ShowFileCheck(cCheck, sPath, false))
         return false;
-    cCheck.ShowCheckWindow();
-    if (!QTest::qWaitForWindowExposed(&cCheck))
-        return false;
-    cCheck.findChild<QCheckBox*>(QStringLiteral("chkbxPlot"))->setChecked(false);
 
     const THeartbeat cHeartbeat;
     QElapsedTimer cTimer;
@@ -337,13 +344,8 @@ bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
 
 bool TimeFileCheck(TMainForm& cForm, const QString& sPath) {
     TNCCheckF1& cCheck = *cForm.NCCheckF1();
-    cCheck.SetCheckMode();
-    if (!cCheck.SetFileSource(sPath))
+    if (!ShowFileCheck(cCheck, sPath, true))
         return false;
-    cCheck.ShowCheckWindow();
-    if (!QTest::qWaitForWindowExposed(&cCheck))
-        return false;
-    cCheck.findChild<QCheckBox*>(QStringLiteral("chkbxPlot"))->setChecked(true);
     bool bFrame = false;
     const QMetaObject::Connection cFrames = WatchPathFrames(cForm, bFrame);
     const THeartbeat cHeartbeat;

@@ -1,5 +1,7 @@
 #include "chord_arc.h"
 
+#include "plot/view_transform.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -111,4 +113,14 @@ std::optional<SBox3> ChordArcBox(const SChordArc& sArc) {
     aHigh[iAxial] = std::max(sArc.iAxialFrom, sArc.iAxialTo);
     return SBox3{SPoint3{aLow[0], aLow[1], aLow[2]} * kPlotThousandth,
                  SPoint3{aHigh[0], aHigh[1], aHigh[2]} * kPlotThousandth};
+}
+
+bool RegisterHeldArc(SViewTransform& cView, const SChordArc& sArc, const SPoint3& sFrom,
+                     const SPoint3& sEnd) {
+    cView.RegisterPoint(sFrom);
+    const std::optional<SBox3> sBox = ChordArcBox(sArc);
+    if (!sBox || !cView.ExtentsHold(sBox->sLow, sBox->sHigh))
+        return false;
+    cView.RegisterPoint(sEnd);
+    return true;
 }

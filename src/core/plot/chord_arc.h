@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+struct SViewTransform;
+
 // Plotted points are micrometres times 0.001 in single precision, the values plot files carry.
 inline constexpr double kPlotThousandth = 0.001f;
 
@@ -59,3 +61,10 @@ struct SBox3 {
 // rounds, with room to spare; nullopt for an arc it cannot bound so: outside the three planes,
 // not finite, or of so many chords that the turning could drift that far.
 std::optional<SBox3> ChordArcBox(const SChordArc& sArc);
+
+// Registering an arc from sFrom to sEnd as registering sFrom and then each of its points does,
+// the part that needs no points: when cView's extents hold the arc's whole box, its points
+// would widen nothing, so sFrom and sEnd alone are registered and the answer is true. Otherwise
+// only sFrom is, and the caller registers the points.
+bool RegisterHeldArc(SViewTransform& cView, const SChordArc& sArc, const SPoint3& sFrom,
+                     const SPoint3& sEnd);

@@ -1,5 +1,6 @@
 #include "gl_entity_decoder.h"
 
+#include "plot/record_bytes.h"
 #include "util/platform.h"
 
 #include <algorithm>
@@ -23,14 +24,10 @@ class TFieldReader {
 public:
     explicit TFieldReader(const std::uint8_t* pStart) : p(pStart) {}
 
-    std::int32_t Int() { return static_cast<std::int32_t>(Raw<std::uint32_t>()); }
-    double Double() { return std::bit_cast<double>(Raw<std::uint64_t>()); }
+    std::int32_t Int() { return static_cast<std::int32_t>(TakeLittleEndian<std::uint32_t>(p)); }
+    double Double() { return TakeDouble(p); }
     bool Flag() { return *p++ != 0; }
-    GGLVertex Vertex() {
-        const double dX = Double();
-        const double dY = Double();
-        return {dX, dY, Double()};
-    }
+    GGLVertex Vertex() { return TakeVertex(p); }
     std::string Text(std::int32_t iLength) {
         std::string sText(reinterpret_cast<const char*>(p), static_cast<std::size_t>(iLength));
         p += iLength;
@@ -38,19 +35,6 @@ public:
     }
 
 private:
-    // Little-endian on every host; on a little-endian one that is a plain copy.
-    template <typename T>
-    T Raw() {
-        T iValue = 0;
-        if constexpr (std::endian::native == std::endian::little)
-            std::memcpy(&iValue, p, sizeof(T));
-        else
-            for (std::size_t i = 0; i < sizeof(T); ++i)
-                iValue |= static_cast<T>(static_cast<T>(p[i]) << (8 * i));
-        p += sizeof(T);
-        return iValue;
-    }
-
     const std::uint8_t* p;
 };
 

@@ -2,6 +2,7 @@
 
 #include "plot/geometry.h"
 #include "plot/plot_text.h"
+#include "plot/record_bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -13,43 +14,10 @@
 
 namespace {
 
-// ---- Record encoding ----
-
-constexpr std::size_t iCodeBytes = sizeof(std::uint16_t);
-constexpr std::size_t iVertexBytes = 3 * sizeof(double);
-
 // A label can carry a whole comment, and a comment may be megabytes long; its strokes would
 // fill the memory. No real label comes near this length.
 constexpr std::size_t kLongestText = 200;
 constexpr std::string_view kCutMark = "...";
-
-// Lists are little-endian on every host; on a little-endian one that is a plain copy, which
-// keeps the hot drawing path to one store per field.
-template <typename T>
-std::uint8_t* PutLittleEndian(std::uint8_t* p, T iValue) {
-    if constexpr (std::endian::native == std::endian::little)
-        std::memcpy(p, &iValue, sizeof(T));
-    else
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            p[i] = static_cast<std::uint8_t>(iValue >> (8 * i));
-    return p + sizeof(T);
-}
-
-std::uint8_t* PutCode(std::uint8_t* p, EGLCode eCode) {
-    return PutLittleEndian(p, static_cast<std::uint16_t>(eCode));
-}
-
-std::uint8_t* PutInt(std::uint8_t* p, std::int32_t iValue) {
-    return PutLittleEndian(p, static_cast<std::uint32_t>(iValue));
-}
-
-std::uint8_t* PutDouble(std::uint8_t* p, double dValue) {
-    return PutLittleEndian(p, std::bit_cast<std::uint64_t>(dValue));
-}
-
-std::uint8_t* PutVertex(std::uint8_t* p, const GGLVertex& sVertex) {
-    return PutDouble(PutDouble(PutDouble(p, sVertex.x), sVertex.y), sVertex.z);
-}
 
 // ---- Colours ----
 
@@ -195,11 +163,7 @@ void TGLPlot::GLDrawArc(const SChordArc& sArc) {
     // turn is what registering both ends of every record comes to. Most arcs lie well inside
     // what was drawn before, where their points would widen nothing: only the end, the last
     // point mapped, is registered then, and the others are not worked out at all.
-    cView.RegisterPoint(sPosition);
-    if (const std::optional<SBox3> sBox = ChordArcBox(sArc);
-        sBox && cView.ExtentsHold(sBox->sLow, sBox->sHigh)) {
-        cView.RegisterPoint(sEnd);
-    } else {
+    if (!RegisterHeldArc(cView, sArc, sPosition, sEnd)) {
         ChordArcVertices(sArc, cArcPlanePoints, cArcPoints);
         cView.RegisterPoints(cArcPoints);
     }

@@ -1,5 +1,7 @@
 #include "gl_record_store.h"
 
+#include "plot/record_bytes.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -7,9 +9,6 @@
 
 namespace {
 
-constexpr std::size_t iCodeBytes = 2;
-constexpr std::size_t iVertexBytes = 24;
-constexpr std::int64_t iLineRecordBytes = iCodeBytes + 2 * iVertexBytes;
 // A record in the middle of a chain is found by decoding from the chain's start: chains are
 // cut after this many, so that a source line's records are found in microseconds.
 constexpr int kMaxChainRecords = 4096;
@@ -133,31 +132,6 @@ std::uint64_t TakeVarInt(const std::uint8_t*& p) {
     }
 }
 
-std::uint8_t* PutRaw(std::uint8_t* p, std::uint64_t iValue) {
-    for (int i = 0; i < 8; ++i)
-        *p++ = static_cast<std::uint8_t>(iValue >> (8 * i));
-    return p;
-}
-
-std::uint64_t TakeRaw(const std::uint8_t*& p) {
-    std::uint64_t iValue = 0;
-    for (int i = 0; i < 8; ++i)
-        iValue |= static_cast<std::uint64_t>(*p++) << (8 * i);
-    return iValue;
-}
-
-std::uint8_t* PutVertex(std::uint8_t* p, const GGLVertex& sPoint) {
-    for (const double d : {sPoint.x, sPoint.y, sPoint.z})
-        p = PutRaw(p, std::bit_cast<std::uint64_t>(d));
-    return p;
-}
-
-GGLVertex TakeVertex(const std::uint8_t*& p) {
-    const double dX = std::bit_cast<double>(TakeRaw(p));
-    const double dY = std::bit_cast<double>(TakeRaw(p));
-    return {dX, dY, std::bit_cast<double>(TakeRaw(p))};
-}
-
 // The thousandths the line through the last two points comes to.
 std::int64_t PredictedThousandths(const SChainPoints& sKnown, int iAxis) {
     const std::int64_t i0 = sKnown.aThousandths[0][static_cast<std::size_t>(iAxis)];
@@ -194,7 +168,7 @@ std::uint8_t* CodeCoordinate(std::uint8_t* p, std::uint8_t& iTag, bool& bPredict
         return PutVarInt(p, iNear);
     }
     iTag |= static_cast<std::uint8_t>(kFull << iShift);
-    return PutRaw(p, iBits);
+    return PutLittleEndian(p, iBits);
 }
 
 // A point coded against the known ones with the prediction of iPlane into p (at most
@@ -262,7 +236,7 @@ GGLVertex DecodePoint(const std::uint8_t*& p, SChainPoints& sKnown) {
                                       static_cast<std::uint64_t>(UnZigZag(TakeVarInt(p))));
             break;
         default:
-            dValue = std::bit_cast<double>(TakeRaw(p));
+            dValue = TakeDouble(p);
         }
     }
     sKnown.iPlane = iPlane;
@@ -271,12 +245,6 @@ GGLVertex DecodePoint(const std::uint8_t*& p, SChainPoints& sKnown) {
 
 std::array<std::int64_t, 3> ThousandthsOf(const GGLVertex& sPoint) {
     return {ThousandthsOf(sPoint.x), ThousandthsOf(sPoint.y), ThousandthsOf(sPoint.z)};
-}
-
-std::uint8_t* PutLineRecord(std::uint8_t* p, const GGLVertex& sFrom, const GGLVertex& sTo) {
-    *p++ = 'L';
-    *p++ = 'I';
-    return PutVertex(PutVertex(p, sFrom), sTo);
 }
 
 bool SamePoint(const GGLVertex& s1, const GGLVertex& s2) {
@@ -546,13 +514,8 @@ GGLVertex TGLRecordStore::ReplayArc(const SChordArc& sArc, GGLVertex sFrom, std:
     const std::span<const GGLVertex> cEnds =
         cPoints.subspan(static_cast<std::size_t>(iFirst), static_cast<std::size_t>(iLast - iFirst));
     if (sOptions.bRegisterExtents) {
-        // As the recording registers an arc: each record's start is the one before's end, and
-        // an arc well inside the extents widens them by none of its points but the ends.
-        cView.RegisterPoint(sFrom);
-        if (const std::optional<SBox3> sBox = ChordArcBox(sArc);
-            sBox && cView.ExtentsHold(sBox->sLow, sBox->sHigh))
-            cView.RegisterPoint(cEnds.back());
-        else
+        // As the recording registers an arc: each record's start is the one before's end.
+        if (!RegisterHeldArc(cView, sArc, sFrom, cEnds.back()))
             cView.RegisterPoints(cEnds);
     }
     for (const GGLVertex& sTo : cEnds) {
