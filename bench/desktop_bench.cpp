@@ -319,16 +319,22 @@ bool TimeCheckAndDraw(TMainForm& cForm, const std::string& sWhat) {
     QElapsedTimer cTimer;
     TShowTimingHost cHost(*cForm.GLVyra(), cTimer);
     cForm.GLVyra()->Plot().SetHost(&cHost);
+    // The fit's regeneration starts at the run's end and goes on between turns of the loop,
+    // some of them inside the run (the stepping's replay lets the loop turn), where the paint
+    // that follows the regeneration may draw the path before the run returns: its end is
+    // taken as it comes.
+    TPlotViewWidget* pView = cForm.GLVyra()->PlotView();
+    double dCompiledMs = -1;
+    const QMetaObject::Connection cCompiled = QObject::connect(
+        pView, &TPlotViewWidget::Regenerated, [&] { dCompiledMs = MsSince(cTimer); });
     cTimer.start();
     StartButton(cCheck)->click();
     const double dRunMs = MsSince(cTimer);
     cForm.GLVyra()->Plot().SetHost(cForm.GLVyra());
     bFrame = false; // frames of the plot before the run do not count
-    // The fit's regeneration starts at the run's end and goes on between turns of the loop.
-    const bool bCompiled =
-        ProcessUntil([&] { return !cForm.GLVyra()->PlotView()->Regenerating(); });
-    const double dCompiledMs = MsSince(cTimer);
-    const bool bShown = bCompiled && ProcessUntil([&] { return bFrame; });
+    const bool bCompiled = ProcessUntil([&] { return !pView->Regenerating(); });
+    QObject::disconnect(cCompiled);
+    const bool bShown = bCompiled && dCompiledMs >= 0 && ProcessUntil([&] { return bFrame; });
     QObject::disconnect(cFrames);
     if (!bShown)
         return false;

@@ -10,6 +10,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions_2_1>
 #include <QOpenGLVersionFunctionsFactory>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -303,7 +304,8 @@ TEST_F(GLRendererTest, ListsHoldFewBytesPerSegment) {
 
 // A big plot is regenerated in parts between turns of the event loop and its picture drawn a
 // part a paint: the window ends on the picture of doing both in one go, a view change on the way
-// starts them again under the new view, and a new plot on the way ends them.
+// starts them again under the new view, and a new plot on the way ends them. The end of a
+// regeneration is told once, the end of one that gave way to another not at all.
 TEST_F(GLRendererTest, RegenerationAndDrawingInPartsEndOnThePictureOfOneGo) {
     DrawEveryKindOfRecord();
     Plot().GLMove(0, 0, 0);
@@ -341,9 +343,11 @@ TEST_F(GLRendererTest, RegenerationAndDrawingInPartsEndOnThePictureOfOneGo) {
         EXPECT_TRUE(Surface().Regenerating());
     };
 
+    QSignalSpy cRegenerated(&Surface(), &TPlotViewWidget::Regenerated);
     StartFit();
     EXPECT_GT(TurnsUntilShown(), 20);
     EXPECT_TRUE(Grab() == cFitted);
+    EXPECT_EQ(cRegenerated.count(), 1);
 
     // The view turned while the regeneration runs, and again while the picture is drawn.
     StartFit();
@@ -354,6 +358,7 @@ TEST_F(GLRendererTest, RegenerationAndDrawingInPartsEndOnThePictureOfOneGo) {
     for (int i = 0; i < 100000 && Surface().Regenerating(); ++i)
         QCoreApplication::processEvents();
     EXPECT_FALSE(Grab() == cTurnedFitted); // a part of the picture only
+    EXPECT_EQ(cRegenerated.count(), 2);
     ASSERT_FALSE(Surface().PathShown());
     const SViewTransform sFitted = Plot().View();
     Plot().View().ZoomBy(2);
@@ -370,6 +375,7 @@ TEST_F(GLRendererTest, RegenerationAndDrawingInPartsEndOnThePictureOfOneGo) {
     Plot().GLClear();
     EXPECT_FALSE(Surface().Regenerating());
     TurnsUntilShown();
+    EXPECT_EQ(cRegenerated.count(), 2);
     EXPECT_EQ(Plot().View().sViewWindow.dXMin, sBefore.sViewWindow.dXMin);
     EXPECT_EQ(Plot().View().sViewWindow.dXMax, sBefore.sViewWindow.dXMax);
 }

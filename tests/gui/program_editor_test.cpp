@@ -58,6 +58,15 @@ QByteArray LongProgram() {
     return cBytes;
 }
 
+// The text's bytes as saving has them, from its lines: each character its Latin-1 byte, '?'
+// beyond, the lines joined by CR LF.
+QByteArray LineBytes(const TProgramEditor& cEditor) {
+    QByteArray cBytes;
+    for (QTextBlock cBlock = cEditor.document()->begin(); cBlock.isValid(); cBlock = cBlock.next())
+        cBytes.append(cBlock.text().toLatin1()).append(cBlock.next().isValid() ? "\r\n" : "");
+    return cBytes;
+}
+
 bool WaitUntilLoaded(const TProgramEditor& cEditor) {
     return QTest::qWaitFor([&] { return !cEditor.Loading(); }, 30000);
 }
@@ -443,13 +452,67 @@ TEST(ProgramEditorBytes, MadeAsTheLoadGoesInAreTheDocumentsBytes) {
     cFile.append(QByteArray("G0\0X1\r\n", 9)).append(LongProgram()).append("\nM30\r");
     TProgramEditor cEditor;
     cEditor.LoadText(cFile);
-    const std::shared_ptr<const std::string> pLoaded = cEditor.ProgramBytes();
-    // A change and its undo leave the text as loaded, its bytes made anew from the document.
-    QTest::keyClicks(&cEditor, "G");
-    cEditor.undo();
-    const std::shared_ptr<const std::string> pFromDocument = cEditor.ProgramBytes();
-    ASSERT_NE(pFromDocument, pLoaded);
-    EXPECT_EQ(*pFromDocument, *pLoaded);
+    // Asked for first, the bytes finish the load before the lines are read.
+    const std::shared_ptr<const std::string> pBytes = cEditor.ProgramBytes();
+    EXPECT_EQ(Bytes(*pBytes), LineBytes(cEditor));
+}
+
+// The bytes follow the edits made since they were handed out, a few or many between two
+// checks, anywhere in the text, across line ends, characters beyond Latin-1 among them.
+TEST(ProgramEditorBytes, FollowEveryEditOfTheText) {
+    QByteArray cFile = EightBitLines();
+    cFile.append(LongProgram());
+    TProgramEditor cEditor;
+    cEditor.LoadText(cFile);
+    cEditor.ProgramBytes();
+    const auto At = [&](int iPosition, int iSelectedTo = -1) {
+        QTextCursor cCursor(cEditor.document());
+        cCursor.setPosition(iPosition);
+        if (iSelectedTo >= 0)
+            cCursor.setPosition(iSelectedTo, QTextCursor::KeepAnchor);
+        cEditor.setTextCursor(cCursor);
+    };
+    const auto Key = [&](Qt::Key eKey) { QTest::keyClick(&cEditor, eKey); };
+    const auto End = [&] { return cEditor.document()->characterCount() - 1; };
+    const struct {
+        const char* pWhat;
+        std::function<void()> fnEdit;
+    } aEdits[] = {
+        {"typing in a line", [&] { At(50), QTest::keyClicks(&cEditor, "G1 X"); }},
+        {"a line split", [&] { At(300), Key(Qt::Key_Return); }},
+        {"lines joined",
+         [&] { At(cEditor.document()->findBlockByNumber(4).position()), Key(Qt::Key_Backspace); }},
+        {"lines taken out", [&] { At(120, 400), Key(Qt::Key_Delete); }},
+        {"lines pasted over a selection",
+         [&] { At(90, 95), cEditor.textCursor().insertText("A\nB\r\nC\u20ac\u00a0"); }},
+        {"the first character", [&] { At(0), Key(Qt::Key_Delete); }},
+        {"typing at the end",
+         [&] { At(End()), Key(Qt::Key_Return), QTest::keyClicks(&cEditor, "M30"); }},
+        {"the last line end", [&] { At(End() - 3), Key(Qt::Key_Backspace); }},
+        {"undone", [&] { cEditor.undo(), cEditor.undo(), cEditor.undo(); }},
+        {"redone", [&] { cEditor.redo(); }},
+        {"a line added", [&] { cEditor.AppendLine("M02"); }},
+        // More edits than are kept beside the bytes.
+        {"a long session",
+         [&] {
+             for (int i = 0; i < 3000; ++i)
+                 At((i * 7919) % End()), cEditor.textCursor().insertText(i % 5 ? "X" : "\n");
+         }},
+        {"all replaced", [&] { At(0, End()), QTest::keyClicks(&cEditor, "M30"); }},
+    };
+    // Each edit asked for alone, then all of them at once after the same start.
+    for (const bool bEach : {true, false}) {
+        for (const auto& sEdit : aEdits) {
+            SCOPED_TRACE(sEdit.pWhat);
+            sEdit.fnEdit();
+            if (bEach) {
+                ASSERT_EQ(Bytes(*cEditor.ProgramBytes()), LineBytes(cEditor));
+            }
+        }
+        EXPECT_EQ(Bytes(*cEditor.ProgramBytes()), LineBytes(cEditor));
+        cEditor.LoadText(cFile);
+        cEditor.ProgramBytes();
+    }
 }
 
 TEST_F(ProgramEditorShown, EditsWhileTheRestComesInStayWhereTheyWereMade) {

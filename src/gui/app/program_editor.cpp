@@ -32,6 +32,10 @@ constexpr qint64 kTurnMs = 8;
 // The view hears of the growing text this often: each time costs the scroll bar a repaint.
 constexpr qint64 kViewMs = 100;
 
+// Edits kept beside the bytes: more runs than this (a long session of typing between checks)
+// and the bytes are made from the document again.
+constexpr std::size_t kMaxEditedRuns = 4096;
+
 const QByteArray kUtf8Mark = QByteArrayLiteral("\xef\xbb\xbf");
 
 // Each line end of a UTF-8 text a '\n', in place.
@@ -275,12 +279,16 @@ TProgramEditor::TProgramEditor(QWidget* pParent)
     connect(this, &QPlainTextEdit::blockCountChanged, this, &TProgramEditor::PlaceGutter);
     connect(this, &QPlainTextEdit::updateRequest, this, &TProgramEditor::UpdateGutter);
     connect(document(), &QTextDocument::contentsChange, this,
-            [this](int iFrom, int, int iCharsAdded) {
+            [this](int iFrom, int iCharsRemoved, int iCharsAdded) {
+                const int iBlocksBefore = std::exchange(iBlockCount, document()->blockCount());
                 // A slice of a load brings new blocks only, which are coloured when shown, and
                 // its bytes along with it.
                 if (pLoader->Inserting())
                     return;
-                pSavedBytes.reset();
+                if (!EditBytes(iFrom, iCharsRemoved, iCharsAdded, iBlocksBefore)) {
+                    pSavedBytes.reset();
+                    cEditedBytes.reset();
+                }
                 RecolourChangedBlocks(iFrom, iCharsAdded);
             });
     PlaceGutter();
@@ -317,8 +325,12 @@ QByteArray TProgramEditor::SaveText() const {
 
 std::shared_ptr<const std::string> TProgramEditor::ProgramBytes() const {
     pLoader->Finish();
-    if (!pSavedBytes)
+    if (cEditedBytes) {
+        pSavedBytes = std::make_shared<std::string>(cEditedBytes->Joined());
+        cEditedBytes.reset();
+    } else if (!pSavedBytes) {
         pSavedBytes = std::make_shared<std::string>(DocumentBytes());
+    }
     return pSavedBytes;
 }
 
@@ -336,8 +348,39 @@ std::string TProgramEditor::DocumentBytes() const {
     return sBytes;
 }
 
+bool TProgramEditor::EditBytes(int iFrom, int iCharsRemoved, int iCharsAdded, int iBlocksBefore) {
+    if (bUtf8 || pLoader->Loading() || (!pSavedBytes && !cEditedBytes))
+        return false;
+    const QTextDocument& cDocument = *document();
+    // A text set anew counts the closing separator among the characters it changed.
+    const int iCharacters = cDocument.characterCount() - 1;
+    if (iFrom + iCharsAdded > iCharacters)
+        return false;
+    const int iLinesBefore = cDocument.findBlock(iFrom).blockNumber();
+    const int iLineEndsAdded =
+        cDocument.findBlock(iFrom + iCharsAdded).blockNumber() - iLinesBefore;
+    const int iLineEndsRemoved = iBlocksBefore - cDocument.blockCount() + iLineEndsAdded;
+    if (iLineEndsRemoved < 0 || iLineEndsRemoved > iCharsRemoved)
+        return false;
+    QTextCursor cAdded(document());
+    cAdded.setPosition(iFrom);
+    cAdded.setPosition(iFrom + iCharsAdded, QTextCursor::KeepAnchor);
+    std::string sAdded;
+    AppendLatin1Bytes(cAdded.selectedText(), sAdded);
+    if (!cEditedBytes)
+        cEditedBytes.emplace(std::exchange(pSavedBytes, nullptr));
+    const auto Bytes = [](int iCharacters, int iLineEnds) {
+        return static_cast<std::size_t>(iCharacters) + static_cast<std::size_t>(iLineEnds);
+    };
+    return cEditedBytes->Replace(Bytes(iFrom, iLinesBefore), Bytes(iCharsRemoved, iLineEndsRemoved),
+                                 sAdded) &&
+           cEditedBytes->Size() == Bytes(iCharacters, cDocument.blockCount() - 1) &&
+           cEditedBytes->RunCount() <= kMaxEditedRuns;
+}
+
 void TProgramEditor::BeginLoadedBytes(QStringView sFirst, qsizetype iFinalSize) {
     pSavedBytes.reset();
+    cEditedBytes.reset();
     // A UTF-8 text's bytes are made from the document when they are asked for.
     if (bUtf8)
         return;

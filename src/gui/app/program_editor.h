@@ -2,11 +2,14 @@
 // the left, G-code colouring of the lines as they come into view.
 #pragma once
 
+#include "util/edited_bytes.h"
+
 #include <QByteArray>
 #include <QPlainTextEdit>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class TLineNumberGutter;
@@ -68,6 +71,13 @@ private:
     void InsertAtEnd(const QString& sText, bool bCaretFollows);
     // SaveText's bytes made from the document.
     std::string DocumentBytes() const;
+    // Takes a change of the text (from iFrom on, the text having had iBlocksBefore blocks)
+    // into the bytes made before it, where they are Latin-1: each character is a byte there and
+    // each line end two, so where the change lies in them follows from the lines before it,
+    // and the line ends it took out from the lines the text lost. False when it cannot (a
+    // UTF-8 text, a load under way, a change that reaches the document's closing separator):
+    // the bytes are then made from the document when they are asked for.
+    bool EditBytes(int iFrom, int iCharsRemoved, int iCharsAdded, int iBlocksBefore);
     // A load's bytes made as its text goes in: its first part, then each slice in turn.
     void BeginLoadedBytes(QStringView sFirst, qsizetype iFinalSize);
     void AddLoadedBytes(QStringView sSlice);
@@ -90,6 +100,9 @@ private:
     bool bShowCaretPending = false;
     bool bUtf8 = false;
     bool bUtf8Mark = false; // the file began with a byte order mark
-    // SaveText's bytes while the text stays as they are; none once it changes.
+    // SaveText's bytes, the edits of the text since they were made kept beside them until
+    // the bytes are asked for again; neither when the text changed in a way they cannot follow.
     mutable std::shared_ptr<std::string> pSavedBytes;
+    mutable std::optional<TEditedBytes> cEditedBytes;
+    int iBlockCount = 1; // the document's, after the last change
 };

@@ -194,6 +194,7 @@ void TPlotViewWidget::Regenerate(std::function<void()> fnDone) {
         cPlot.GLRegen(cNoDrawing);
         if (fnDone)
             fnDone();
+        Q_EMIT Regenerated();
         return;
     }
     makeCurrent();
@@ -251,6 +252,7 @@ void TPlotViewWidget::RegenerateParts() {
     update();
     if (const std::function<void()> fnDone = std::exchange(sRegeneration.fnDone, {}))
         fnDone();
+    Q_EMIT Regenerated();
 }
 
 EReplayEnd TPlotViewWidget::CompileNextPart() {

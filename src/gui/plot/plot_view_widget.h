@@ -97,6 +97,9 @@ public:
 Q_SIGNALS:
     // The context gives no fixed-function OpenGL, so nothing can be drawn.
     void ContextFailed();
+    // A regeneration came to its end, after its fnDone: one ended by a newer regeneration or a
+    // discard does not.
+    void Regenerated();
 
 protected:
     void initializeGL() override;
