@@ -260,7 +260,7 @@ void TNCLexer::ReportIncomplete(NCCodeStruct& sWord, int iLine, int& iErrorCount
     ++iErrorCount;
 }
 
-void TNCLexer::ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount) {
+void TNCLexer::ParseOpenedIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount) {
     NCCodeStruct& sWord = cSlots[iSlot];
     const std::string& sText = sWord.sText;
     sWord.iValue = iBlankValue;
@@ -271,10 +271,10 @@ void TNCLexer::ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErro
                         std::all_of(sText.begin() + 1, sText.end(), IsDigit);
     if (!bPlain && !MendIntegerWord(sWord, iMaxDigits, iLine, iErrorCount))
         return;
-    double dValue = 0; // ten digits may pass the 32-bit range
+    std::int64_t iValue = 0; // ten digits may pass the 32-bit range
     for (std::size_t i = 1; i < sText.size(); ++i)
-        dValue = dValue * 10 + (sText[i] - '0');
-    sWord.iValue = Saturate(dValue);
+        iValue = iValue * 10 + (sText[i] - '0');
+    sWord.iValue = Saturate(static_cast<double>(iValue));
 }
 
 bool TNCLexer::MendIntegerWord(NCCodeStruct& sWord, int iMaxDigits, int iLine, int& iErrorCount) {
@@ -354,8 +354,8 @@ bool TNCLexer::ReadPlainDecimal(std::string_view sText, bool bSignsAllowed, bool
     return true;
 }
 
-void TNCLexer::ParseDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
-                                int& iErrorCount) {
+void TNCLexer::ParseOpenedDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
+                                      int& iErrorCount) {
     NCCodeStruct& sWord = cSlots[iSlot];
     sWord.iValue = iBlankValue;
     if (sWord.sText.size() > 1 &&

@@ -72,11 +72,17 @@ public:
     // gets a "0" after the letter.
     void CheckCodeText(int iSlot, int iLine, int& iErrorCount);
     // An unsigned integer word of at most iMaxDigits digits.
-    void ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount);
+    void ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount) {
+        if (Opened(iSlot))
+            ParseOpenedIntegerWord(iSlot, iMaxDigits, iLine, iErrorCount);
+    }
     // A coordinate or feed word in the rule set's number format. bThousandths: an integer in
     // the decimal-point format already counts thousandths (coordinates), else whole units.
     void ParseDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
-                          int& iErrorCount);
+                          int& iErrorCount) {
+        if (Opened(iSlot))
+            ParseOpenedDecimalWord(iSlot, bSignsAllowed, bThousandths, iLine, iErrorCount);
+    }
     // Once the line's decimal words are parsed: Z and K turn to positive-upwards where the
     // rule set's Z axis is not.
     void NegateZK();
@@ -97,6 +103,12 @@ public:
     int MLimit() const { return iMLimit; }
 
 private:
+    // False for a slot that still holds its letter and the blank value since the reset, which
+    // every parser would leave as it is: most slots of a line, so they are passed over.
+    bool Opened(int iSlot) const { return (iChangedSlots & (1u << iSlot)) != 0; }
+    void ParseOpenedIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount);
+    void ParseOpenedDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
+                                int& iErrorCount);
     // The slot that an address letter opens, after the G/M counting and the duplicate check.
     int StartWord(char cLetter, int iLine, int& iErrorCount);
     int NextCodeSlot(int& iCount, int iLimit, int iFirst, const char* pTooMany, int iLine);
