@@ -112,6 +112,9 @@ private:
     // The slot that an address letter opens, after the G/M counting and the duplicate check.
     int StartWord(char cLetter, int iLine, int& iErrorCount);
     int NextCodeSlot(int& iCount, int iLimit, int iFirst, const char* pTooMany, int iLine);
+    // Appends the word's characters from p on to the slot's text and passes the blanks after
+    // them, which a word may hold as well; answers where the scan goes on.
+    const char* TakeWordText(int iSlot, const char* p, const char* pEnd);
     // Removes, reporting and counting each, every character after the letter that is neither a
     // digit nor, where allowed, a sign or a period.
     void RemoveIllegal(std::string& sText, bool bSigns, bool bPeriods, int iLine, int& iErrorCount);
@@ -132,6 +135,7 @@ private:
 
     // What a character does in the scan of a line under the input rule set.
     enum class EChar : unsigned char { Text, Letter, Blank, EndOfBlock, CommentStart };
+    EChar ClassOf(char c) const { return aClasses[static_cast<unsigned char>(c)]; }
 
     const SNCRules& cRules;
     const int iBlankValue;
