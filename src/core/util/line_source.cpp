@@ -143,9 +143,10 @@ std::string_view TSequSource::ReadLineView(std::string& sSpill, bool& bEnd) {
     const char* pStop = iPos < iFill ? FindLineStop(pStart, pEnd) : pEnd;
     // Two bytes after the stop keep even a CR LF from reaching the buffer's end, so skipping
     // the line end refills nothing and the view stays whole.
-    if (pEnd - pStop <= 2 || *pStop == kCtrlZ)
-        return std::string_view(sSpill.data(),
-                                static_cast<std::size_t>(ReadLineInto(sSpill, bEnd)));
+    if (pEnd - pStop <= 2 || *pStop == kCtrlZ) {
+        ReadLineInto(sSpill, bEnd);
+        return sSpill;
+    }
     bEnd = false;
     iPos = static_cast<int>(pStop - cBuffer.data());
     SkipLineEnd();
