@@ -35,8 +35,8 @@ std::vector<std::string_view> ReferenceLines(std::string_view sData) {
     return cLines;
 }
 
-// Reads every line of the source, some of them as integers, and checks each against the
-// reference.
+// Reads every line of the source, some of them as integers and some as views, and checks each
+// against the reference.
 void ReadAll(TSequSource& cSource, const std::vector<std::string_view>& cLines, bool bIntegers) {
     std::string sLine;
     for (std::size_t i = 0; i < cLines.size(); ++i) {
@@ -45,6 +45,10 @@ void ReadAll(TSequSource& cSource, const std::vector<std::string_view>& cLines, 
         if (bIntegers && i % 3 == 1) {
             cSource.ReadInteger(bEnd);
             FUZZ_EXPECT(!bEnd);
+            continue;
+        }
+        if (i % 3 == 2) {
+            FUZZ_EXPECT(cSource.ReadLineView(sLine, bEnd) == cLines[i] && !bEnd);
             continue;
         }
         cSource.ReadLineInto(sLine, bEnd);

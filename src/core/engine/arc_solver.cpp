@@ -209,5 +209,6 @@ void ArcChordPoints(const SArcSolution& sArc, bool bClockwise, int iCount,
 
 double ArcPathLength(const SArcSolution& sArc, double dAxialMm) {
     const double dSwept = (sArc.dTheta2 - sArc.dTheta1) / kDegreesPerRadian * sArc.dRadius * 0.001;
-    return std::hypot(dSwept, dAxialMm);
+    // Most arcs are flat; hypot of a length and zero is that length's magnitude.
+    return dAxialMm == 0 ? std::abs(dSwept) : std::hypot(dSwept, dAxialMm);
 }

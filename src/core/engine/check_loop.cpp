@@ -175,8 +175,7 @@ bool TCheckLoop::ReadLine(std::string_view& sText) {
     if (cSource.EndOfData())
         return false;
     bool bEnd = false;
-    cSource.ReadLineInto(sLineBuffer, bEnd);
-    sText = Trimmed(sLineBuffer);
+    sText = Trimmed(cSource.ReadLineView(sLineBuffer, bEnd));
     return !bEnd;
 }
 

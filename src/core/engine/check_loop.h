@@ -212,8 +212,8 @@ private:
     bool bProgramEnded = false;
     std::string sProgramFileName;
     std::string sReportFileName; // empty: no report
-    std::string sLineBuffer;
-    int iGWords = 0; // G words of the line, a modal one included
+    std::string sLineBuffer;     // a line that does not lie whole in the source's buffer
+    int iGWords = 0;             // G words of the line, a modal one included
 
     // ---- Checker state ----
 

@@ -53,6 +53,12 @@ std::int32_t Saturate(double dValue) {
     return static_cast<std::int32_t>(std::clamp(dValue, -dMax, dMax));
 }
 
+// The same for a value summed as an integer, without the trip through a double.
+std::int32_t Saturate(std::int64_t iValue) {
+    constexpr std::int64_t iMax = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::clamp(iValue, -iMax, iMax));
+}
+
 double PowerOfTen(int iExponent) {
     double dPower = 1;
     for (int i = 0; i < iExponent; ++i)
@@ -132,7 +138,6 @@ void TNCLexer::ResetSlots() {
 
 void TNCLexer::ScanLine(std::string_view sLine, int iLine, int& iErrorCount) {
     ResetSlots();
-    const auto ClassOf = [this](char c) { return aClasses[static_cast<unsigned char>(c)]; };
     int iCurrent = kNoWord;
     const char* pEnd = sLine.data() + sLine.size();
     for (const char* p = sLine.data(); p != pEnd;) {
@@ -162,8 +167,9 @@ void TNCLexer::ScanLine(std::string_view sLine, int iLine, int& iErrorCount) {
             ++p;
             break;
         case EChar::Letter:
+            // Its characters mostly follow at once; taking them here spares a turn per word.
             iCurrent = StartWord(c, iLine, iErrorCount);
-            ++p;
+            p = TakeWordText(iCurrent, p + 1, pEnd);
             break;
         case EChar::Text:
             if (iCurrent == kNoWord) {
@@ -172,14 +178,18 @@ void TNCLexer::ScanLine(std::string_view sLine, int iLine, int& iErrorCount) {
                 ++p;
                 break;
             }
-            // Digits, signs, periods and strays alike; the word parsers weed out the illegal.
-            const char* pStop =
-                std::find_if(p, pEnd, [&](char cNext) { return ClassOf(cNext) != EChar::Text; });
-            cSlots[iCurrent].sText.append(p, static_cast<std::size_t>(pStop - p));
-            p = pStop;
+            p = TakeWordText(iCurrent, p, pEnd);
             break;
         }
     }
+}
+
+const char* TNCLexer::TakeWordText(int iSlot, const char* p, const char* pEnd) {
+    // Digits, signs, periods and strays alike; the word parsers weed out the illegal.
+    const char* pStop = std::find_if(p, pEnd, [&](char c) { return ClassOf(c) != EChar::Text; });
+    if (pStop != p)
+        cSlots[iSlot].sText.append(p, static_cast<std::size_t>(pStop - p));
+    return std::find_if(pStop, pEnd, [&](char c) { return ClassOf(c) != EChar::Blank; });
 }
 
 int TNCLexer::StartWord(char cLetter, int iLine, int& iErrorCount) {
@@ -260,7 +270,7 @@ void TNCLexer::ReportIncomplete(NCCodeStruct& sWord, int iLine, int& iErrorCount
     ++iErrorCount;
 }
 
-void TNCLexer::ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount) {
+void TNCLexer::ParseOpenedIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount) {
     NCCodeStruct& sWord = cSlots[iSlot];
     const std::string& sText = sWord.sText;
     sWord.iValue = iBlankValue;
@@ -271,10 +281,10 @@ void TNCLexer::ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErro
                         std::all_of(sText.begin() + 1, sText.end(), IsDigit);
     if (!bPlain && !MendIntegerWord(sWord, iMaxDigits, iLine, iErrorCount))
         return;
-    double dValue = 0; // ten digits may pass the 32-bit range
+    std::int64_t iValue = 0; // ten digits may pass the 32-bit range
     for (std::size_t i = 1; i < sText.size(); ++i)
-        dValue = dValue * 10 + (sText[i] - '0');
-    sWord.iValue = Saturate(dValue);
+        iValue = iValue * 10 + (sText[i] - '0');
+    sWord.iValue = Saturate(iValue);
 }
 
 bool TNCLexer::MendIntegerWord(NCCodeStruct& sWord, int iMaxDigits, int iLine, int& iErrorCount) {
@@ -350,12 +360,12 @@ bool TNCLexer::ReadPlainDecimal(std::string_view sText, bool bSignsAllowed, bool
         iNumber *= static_cast<std::int64_t>(PowerOfTen(iTotal - iBefore));
     else if (!bThousandths)
         iNumber *= static_cast<std::int64_t>(PowerOfTen(iDecimals));
-    iValue = Saturate(static_cast<double>(iNumber));
+    iValue = Saturate(iNumber);
     return true;
 }
 
-void TNCLexer::ParseDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
-                                int& iErrorCount) {
+void TNCLexer::ParseOpenedDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
+                                      int& iErrorCount) {
     NCCodeStruct& sWord = cSlots[iSlot];
     sWord.iValue = iBlankValue;
     if (sWord.sText.size() > 1 &&

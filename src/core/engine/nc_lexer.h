@@ -72,11 +72,17 @@ public:
     // gets a "0" after the letter.
     void CheckCodeText(int iSlot, int iLine, int& iErrorCount);
     // An unsigned integer word of at most iMaxDigits digits.
-    void ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount);
+    void ParseIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount) {
+        if (Opened(iSlot))
+            ParseOpenedIntegerWord(iSlot, iMaxDigits, iLine, iErrorCount);
+    }
     // A coordinate or feed word in the rule set's number format. bThousandths: an integer in
     // the decimal-point format already counts thousandths (coordinates), else whole units.
     void ParseDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
-                          int& iErrorCount);
+                          int& iErrorCount) {
+        if (Opened(iSlot))
+            ParseOpenedDecimalWord(iSlot, bSignsAllowed, bThousandths, iLine, iErrorCount);
+    }
     // Once the line's decimal words are parsed: Z and K turn to positive-upwards where the
     // rule set's Z axis is not.
     void NegateZK();
@@ -97,9 +103,18 @@ public:
     int MLimit() const { return iMLimit; }
 
 private:
+    // False for a slot that still holds its letter and the blank value since the reset, which
+    // every parser would leave as it is: most slots of a line, so they are passed over.
+    bool Opened(int iSlot) const { return (iChangedSlots & (1u << iSlot)) != 0; }
+    void ParseOpenedIntegerWord(int iSlot, int iMaxDigits, int iLine, int& iErrorCount);
+    void ParseOpenedDecimalWord(int iSlot, bool bSignsAllowed, bool bThousandths, int iLine,
+                                int& iErrorCount);
     // The slot that an address letter opens, after the G/M counting and the duplicate check.
     int StartWord(char cLetter, int iLine, int& iErrorCount);
     int NextCodeSlot(int& iCount, int iLimit, int iFirst, const char* pTooMany, int iLine);
+    // Appends the word's characters from p on to the slot's text and passes the blanks after
+    // them, which a word may hold as well; answers where the scan goes on.
+    const char* TakeWordText(int iSlot, const char* p, const char* pEnd);
     // Removes, reporting and counting each, every character after the letter that is neither a
     // digit nor, where allowed, a sign or a period.
     void RemoveIllegal(std::string& sText, bool bSigns, bool bPeriods, int iLine, int& iErrorCount);
@@ -120,6 +135,7 @@ private:
 
     // What a character does in the scan of a line under the input rule set.
     enum class EChar : unsigned char { Text, Letter, Blank, EndOfBlock, CommentStart };
+    EChar ClassOf(char c) const { return aClasses[static_cast<unsigned char>(c)]; }
 
     const SNCRules& cRules;
     const int iBlankValue;

@@ -137,6 +137,22 @@ int TSequSource::ReadLineInto(std::string& sText, bool& bEnd) {
     return static_cast<int>(sText.size());
 }
 
+std::string_view TSequSource::ReadLineView(std::string& sSpill, bool& bEnd) {
+    const char* pStart = cBuffer.data() + iPos;
+    const char* pEnd = cBuffer.data() + iFill;
+    const char* pStop = iPos < iFill ? FindLineStop(pStart, pEnd) : pEnd;
+    // Two bytes after the stop keep even a CR LF from reaching the buffer's end, so skipping
+    // the line end refills nothing and the view stays whole.
+    if (pEnd - pStop <= 2 || *pStop == kCtrlZ) {
+        ReadLineInto(sSpill, bEnd);
+        return sSpill;
+    }
+    bEnd = false;
+    iPos = static_cast<int>(pStop - cBuffer.data());
+    SkipLineEnd();
+    return std::string_view(pStart, static_cast<std::size_t>(pStop - pStart));
+}
+
 int TSequSource::ReadInteger(bool& bEnd) {
     const std::string sLine = ReadLine(bEnd);
     if (bEnd) {

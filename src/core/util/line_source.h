@@ -39,6 +39,9 @@ public:
     std::string ReadLine(bool& bEnd);
     // ReadLine into sText, reusing its storage; answers the line's length.
     int ReadLineInto(std::string& sText, bool& bEnd);
+    // ReadLine without a copy where it can: a view into the buffer when the line and its line
+    // end lie in it, else ReadLineInto sSpill and a view of that. Valid until the next read.
+    std::string_view ReadLineView(std::string& sSpill, bool& bEnd);
     // One line read as a decimal integer (blanks around it allowed); 0 after an error box.
     int ReadInteger(bool& bEnd);
 

@@ -92,15 +92,26 @@ private:
     std::unique_ptr<TSequSource> pSource;
 };
 
-// Reads the way callers do, bounded so that a source that never ends fails instead of hanging.
-std::vector<std::string> ReadAll(TSequSource& cSource) {
+// Reads the way callers do, bounded so that a source that never ends fails instead of hanging;
+// with bViews as the check does, each line a view copied before the next read. cTaken gets the
+// bytes taken after each line.
+std::vector<std::string> ReadAll(TSequSource& cSource, bool bViews,
+                                 std::vector<std::int64_t>& cTaken) {
     std::vector<std::string> cLines;
+    std::string sSpill;
     bool bEnd = false;
     while (!cSource.EndOfData() && cLines.size() < 100) {
-        cLines.push_back(cSource.ReadLine(bEnd));
+        cLines.push_back(bViews ? std::string(cSource.ReadLineView(sSpill, bEnd))
+                                : cSource.ReadLine(bEnd));
+        cTaken.push_back(cSource.BytesTaken());
         EXPECT_FALSE(bEnd) << "after line " << cLines.size();
     }
     return cLines;
+}
+
+std::vector<std::string> ReadAll(TSequSource& cSource) {
+    std::vector<std::int64_t> cTaken;
+    return ReadAll(cSource, false, cTaken);
 }
 
 struct SLinesCase {
@@ -145,9 +156,14 @@ TEST(TSequSourceTest, ReadsEveryLineLayoutFromEveryKindOfSource) {
         for (const auto& sCase : cCases) {
             SCOPED_TRACE(std::string(sCase.sLabel) + " from a " + sKind);
             TFakePlatform cPlatform;
-            TOpenedSource cOpened(eKind, sCase.sData);
-            EXPECT_EQ(ReadAll(cOpened.Source()), sCase.cLines);
-            EXPECT_TRUE(cOpened.Source().EndOfData());
+            std::vector<std::int64_t> cTaken[2];
+            for (const bool bViews : {false, true}) {
+                TOpenedSource cOpened(eKind, sCase.sData);
+                EXPECT_EQ(ReadAll(cOpened.Source(), bViews, cTaken[bViews]), sCase.cLines)
+                    << (bViews ? "views" : "copies");
+                EXPECT_TRUE(cOpened.Source().EndOfData());
+            }
+            EXPECT_EQ(cTaken[true], cTaken[false]);
             EXPECT_TRUE(cPlatform.cBoxes.empty());
         }
     }
