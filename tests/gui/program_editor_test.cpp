@@ -492,6 +492,19 @@ TEST(ProgramEditorBytes, FollowEveryEditOfTheText) {
         {"undone", [&] { cEditor.undo(), cEditor.undo(), cEditor.undo(); }},
         {"redone", [&] { cEditor.redo(); }},
         {"a line added", [&] { cEditor.AppendLine("M02"); }},
+        // One edit block of changes far apart, as Replace All makes them: told as one change.
+        {"changes in one edit block",
+         [&] {
+             QTextCursor cCursor(cEditor.document());
+             cCursor.beginEditBlock();
+             for (const int iPosition : {4000, 2500, 600}) {
+                 cCursor.setPosition(iPosition);
+                 cCursor.setPosition(iPosition + 30, QTextCursor::KeepAnchor);
+                 cCursor.insertText(iPosition == 2500 ? "G02\nG03" : "");
+             }
+             cCursor.endEditBlock();
+         }},
+        {"the edit block undone", [&] { cEditor.undo(); }},
         // More edits than are kept beside the bytes.
         {"a long session",
          [&] {
