@@ -16,6 +16,7 @@
 #include "engine/tool_table.h"
 #include "plot/b_axis_settings.h"
 #include "plot/geometry.h"
+#include "plot/plot_recorder.h"
 #include "plot/stock_drawing.h"
 
 #include <array>
@@ -189,8 +190,18 @@ public:
     // The finishing step has run since output began; a run with counted errors ends without.
     bool Finished() const { return bFinished; }
     TByteStream* GetOutputStream() const { return pOutput; }
-    // The plot the run draws into; null when it does not plot.
-    TGLPlot* RunPlot() const { return sRun.bPlot ? pPlot : nullptr; }
+    // The plot the run draws into, with all the drawing handed over recorded; null when it
+    // does not plot.
+    TGLPlot* RunPlot() { return sRun.bPlot ? &RecordedPlot() : nullptr; }
+    // From the next start of output on the run's drawing is recorded into the plot on a
+    // thread of its own, for a caller that ends it (EndPlotRecording) before anything else
+    // reads the plot, however the run ends.
+    void RecordPlotOnThread() { bPlotOnThread = true; }
+    // Waits for the plot's recording; the next drawing goes to the plot at once.
+    void EndPlotRecording() {
+        cRecorder.reset();
+        bPlotOnThread = false;
+    }
     // Where N words are demanded, lines without one get the next number instead of an error.
     void SetAutoLineNumbers(bool bOn) { sRun.bAutoLineNumbers = bOn; }
     // The line style (0 solid, 1..4 dashed) the path is plotted in from the next start of
@@ -407,6 +418,10 @@ private:
 
     TMessageReporter cReporter;
     TGLPlot* pPlot;
+    // The run's drawing goes through it (Pen): to the plot at once, or on a thread of its own
+    // where the caller asked for one; made when drawing starts.
+    std::optional<TPlotRecorder> cRecorder;
+    bool bPlotOnThread = false;
     int iControllerType;
     SNCRules cRules; // the output rule set
     SEngineLimits sLimits;
@@ -431,6 +446,10 @@ private:
     // Forgets the pen: the next plotted point starts a new run, joined to nothing drawn
     // before.
     void ResetPlotMemory();
+    // What the run draws goes through the recorder, which is made at the first use.
+    TPlotRecorder& Pen();
+    // The plot as the drawing handed over so far leaves it, for every other use.
+    TGLPlot& RecordedPlot() { return cRecorder ? cRecorder->Plot() : *pPlot; }
     // A point in mm (B in degrees) in the given colour, rotated about a configured rotary
     // axis; the first point of a run moves the pen.
     void PlotPoint(double dX, double dY, double dZ, double dB, int iColour);

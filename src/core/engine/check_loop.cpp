@@ -54,6 +54,12 @@ void ApplyConvertMode(SCheckOptions& sOptions) {
 }
 
 bool CheckProgram(TACheckAndOutput& cEngine, TSequSource& cSource, const SCheckOptions& sOptions) {
+    // The plot is whole again when the check returns or throws, for whoever reads it next.
+    struct SPlotRecording {
+        TACheckAndOutput& cEngine;
+        ~SPlotRecording() { cEngine.EndPlotRecording(); }
+    } sRecording{cEngine};
+    cEngine.RecordPlotOnThread();
     if (cEngine.OutputRules().bNMandatory)
         cEngine.SetAutoLineNumbers(true);
     cSource.Rewind();

@@ -111,9 +111,10 @@ bool TACheckAndOutput::BeginRun(bool bWriteOutput, const std::string& sDXFName, 
 
     if (sRun.bPlot) {
         ResetPlotMemory();
-        pPlot->GLLineStyle(iPathLineStyle);
-        pPlot->GLAxes(true, false);
-        pPlot->GLMove(0, 0, 0);
+        TPlotRecorder& cPen = cRecorder.emplace(*pPlot, bPlotOnThread);
+        cPen.GLLineStyle(iPathLineStyle);
+        cPen.Plot().GLAxes(true, false);
+        cPen.GLMove(0, 0, 0);
         AnnotateAtPosition("Programme Start");
     }
     // A drawing that cannot be created has been announced in a box; the run goes on without.
@@ -173,7 +174,9 @@ void TACheckAndOutput::StartLine(int iLine) {
     sLine.bTurnsSpindleOn = false;
     sLine.bFeedLine = false;
     sLine.bOpen = true;
-    if (pPlot && iLine > 0)
+    if (cRecorder && iLine > 0)
+        cRecorder->SetSourceLine(iLine);
+    else if (pPlot && iLine > 0)
         pPlot->SetSourceLine(iLine);
     Platform().ProcessEvents();
 }

@@ -44,6 +44,12 @@ double TACheckAndOutput::StartBDegrees() const {
     return iStartB == kUnset ? 0 : iStartB * kMm;
 }
 
+TPlotRecorder& TACheckAndOutput::Pen() {
+    if (!cRecorder)
+        cRecorder.emplace(*pPlot, bPlotOnThread);
+    return *cRecorder;
+}
+
 void TACheckAndOutput::ResetPlotMemory() {
     sLastPlotted = {};
     dLastPlottedB = 0;
@@ -53,14 +59,15 @@ void TACheckAndOutput::ResetPlotMemory() {
 void TACheckAndOutput::PlotPoint(double dX, double dY, double dZ, double dB, int iColour) {
     if (!sRun.bPlot)
         return;
-    pPlot->GLColour(iColour);
+    TPlotRecorder& cPen = Pen();
+    cPen.GLColour(iColour);
     const SPoint3 sTo{dX, dY, dZ};
     if (sBAxis.IgnoresBAxis()) {
         // Without a rotary axis the point goes as it is: the common case, on every chord.
         if (bFirstPlotPoint)
-            pPlot->GLMove(dX, dY, dZ);
+            cPen.GLMove(dX, dY, dZ);
         else
-            pPlot->GLDraw(dX, dY, dZ);
+            cPen.GLDraw(dX, dY, dZ);
     } else
         PlotAboutBAxis(sTo, dB);
     sLastPlotted = sTo;
@@ -72,7 +79,7 @@ void TACheckAndOutput::PlotAboutBAxis(const SPoint3& sTo, double dB) {
     const double dStartB = StartBDegrees();
     if (bFirstPlotPoint) {
         const SPoint3 sShown = RotateAboutBAxis(sBAxis, sTo, dB - dStartB);
-        pPlot->GLMove(sShown.x, sShown.y, sShown.z);
+        Pen().GLMove(sShown.x, sShown.y, sShown.z);
     } else {
         // Each part turns by at most the plot step, so a B move shows as a curve.
         const double dTurn = dB - dLastPlottedB;
@@ -83,7 +90,7 @@ void TACheckAndOutput::PlotAboutBAxis(const SPoint3& sTo, double dB) {
             const SPoint3 sPart = iPart == iParts ? sTo : sLastPlotted + (sTo - sLastPlotted) * dT;
             const SPoint3 sShown =
                 RotateAboutBAxis(sBAxis, sPart, dLastPlottedB + dTurn * dT - dStartB);
-            pPlot->GLDraw(sShown.x, sShown.y, sShown.z);
+            Pen().GLDraw(sShown.x, sShown.y, sShown.z);
         }
     }
 }
@@ -368,9 +375,10 @@ void TACheckAndOutput::DrawArc(int iGCode, const SArcSolution& sArc, const SArcP
     // arc. The records are those point by point would give, as a colour repeated in force is
     // never recorded.
     if (sRun.bPlot && !cDXF.IsOpen() && sBAxis.IgnoresBAxis() && !bFirstPlotPoint) {
-        pPlot->GLColour(iColour);
-        pPlot->GLDrawArc(sChords);
-        sLastPlotted = pPlot->CurrentPosition();
+        TPlotRecorder& cPen = Pen();
+        cPen.GLColour(iColour);
+        cPen.GLDrawArc(sChords);
+        sLastPlotted = cPen.CurrentPosition();
         dLastPlottedB = iBTo * kMm;
         return;
     }

@@ -90,17 +90,18 @@ void TACheckAndOutput::Annotate(const std::string& sText, int iX, int iY, int iZ
     // Labels stack in a column beside the part, each with a leader to the point it names.
     ++iLabelCount;
     const double dLabelY = kLabelTop - dLabelSpacing * iLabelCount;
-    pPlot->GLMove(kLabelX, dLabelY, kLabelZ);
-    pPlot->GLColour(kLabelColour);
-    pPlot->GLText(0, 0, 0, 0, 0, kLabelHeight, sText);
+    TPlotRecorder& cPen = Pen();
+    cPen.GLMove(kLabelX, dLabelY, kLabelZ);
+    cPen.GLColour(kLabelColour);
+    cPen.Plot().GLText(0, 0, 0, 0, 0, kLabelHeight, sText);
     // The text leaves the style solid.
     if (iPathLineStyle != 0)
-        pPlot->GLLineStyle(iPathLineStyle);
-    pPlot->GLMove(kLabelX, dLabelY, kLabelZ);
+        cPen.GLLineStyle(iPathLineStyle);
+    cPen.GLMove(kLabelX, dLabelY, kLabelZ);
     const SPoint3 sAt = RotateAboutBAxis(
         sBAxis, {MillimetresOrZero(iX), MillimetresOrZero(iY), MillimetresOrZero(iZ)},
         MillimetresOrZero(iB) - StartBDegrees());
-    pPlot->GLDraw(sAt.x, sAt.y, sAt.z);
+    cPen.GLDraw(sAt.x, sAt.y, sAt.z);
 }
 
 // ---- End of the program ----
@@ -195,7 +196,7 @@ bool TACheckAndOutput::FinishProgram(int iLine, const std::string& sShortName, T
     bOk = CloseOutputFiles(iLine) && bOk;
     bFinished = true;
     if (sRun.bPlot)
-        pPlot->Show();
+        RecordedPlot().Show();
     return bOk;
 }
 

@@ -3,7 +3,9 @@
 // its own; without one, a console form answers with each box's default button.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 
 enum class EMsgKind { Error, Warning, Information, Confirmation, Plain };
 enum class EMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -30,10 +32,25 @@ public:
     // Runs a save dialog, which asks before an existing file is overwritten.
     virtual bool RunSaveDialog(const SFileDialog& sDialog, std::string& sPath) = 0;
     virtual void Beep() = 0;
-    // Lets the user interface process what is pending; called once per line of a check.
+    // Lets the user interface process what is pending; called once per line of a check. Where
+    // it does, the hook below runs first.
     virtual void ProcessEvents() = 0;
+    // fnHook runs before the events ProcessEvents lets in, in place of the hook before, which
+    // is answered: work on other threads that the windows may look at is settled there.
+    std::function<void()> SetBeforeEvents(std::function<void()> fnHook) {
+        return std::exchange(fnBeforeEvents, std::move(fnHook));
+    }
     // The current date in the short date format and time in the long time format.
     virtual std::string DateTimeText() = 0;
+
+protected:
+    void RunBeforeEvents() const {
+        if (fnBeforeEvents)
+            fnBeforeEvents();
+    }
+
+private:
+    std::function<void()> fnBeforeEvents;
 };
 
 // The installed platform layer (the console form when none is installed).

@@ -146,6 +146,7 @@ void TQtPlatform::ProcessEvents() {
     iCallsSinceClock = 0;
     if (cSinceEvents.elapsed() < 20)
         return;
+    RunBeforeEvents();
     QApplication::processEvents();
     cSinceEvents.restart();
 }

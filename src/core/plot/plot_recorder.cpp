@@ -1,0 +1,232 @@
+#include "plot/plot_recorder.h"
+
+#include "util/platform.h"
+
+#include <system_error>
+
+namespace {
+
+// A batch's commands fit a core's second-level cache; a few batches in flight let the thread
+// fall a little behind without the check waiting for it.
+constexpr std::size_t kBatchCommands = 2048;
+constexpr std::size_t kMaxBatches = 8;
+
+} // namespace
+
+TPlotRecorder::TPlotRecorder(TGLPlot& cPlotToRecord, bool bOnThreadOfItsOwn)
+    : cPlot(cPlotToRecord), bOnThread(bOnThreadOfItsOwn) {
+    if (!bOnThread)
+        return;
+    try {
+        cThread = std::jthread([this] { Work(); });
+    } catch (const std::system_error&) {
+        bOnThread = false; // no thread to be had: the calls go to the plot at once
+        return;
+    }
+    cFilling.reserve(kBatchCommands);
+    // Called where the check lets the events in, on the thread that hands the drawing over.
+    fnEventsBefore = Platform().SetBeforeEvents([this] {
+        PushPendingColour();
+        Wait();
+        sArcEnd.reset();
+        if (fnEventsBefore)
+            fnEventsBefore();
+    });
+}
+
+TPlotRecorder::~TPlotRecorder() {
+    if (!bOnThread)
+        return;
+    Platform().SetBeforeEvents(std::move(fnEventsBefore));
+    PushPendingColour();
+    HandOver();
+    {
+        const std::lock_guard cLock(cMutex);
+        bStopping = true;
+    }
+    cWorkCame.notify_one();
+    cThread.join();
+}
+
+// ---- Handed over ----
+
+void TPlotRecorder::GLMove(double dX, double dY, double dZ) {
+    if (bOnThread)
+        Push(SCommand::EKind::Move, {dX, dY, dZ});
+    else
+        cPlot.GLMove(dX, dY, dZ);
+}
+
+void TPlotRecorder::GLDraw(double dX, double dY, double dZ) {
+    if (bOnThread)
+        Push(SCommand::EKind::Draw, {dX, dY, dZ});
+    else
+        cPlot.GLDraw(dX, dY, dZ);
+}
+
+void TPlotRecorder::GLDrawArc(const SChordArc& sArc) {
+    if (!bOnThread) {
+        cPlot.GLDrawArc(sArc);
+        return;
+    }
+    Push(SCommand::EKind::Arc, {}, sArc);
+    // The plot's pen goes to the arc's end, worked out by the same code; an arc without chords
+    // moves it nowhere, and the plot is asked.
+    if (sArc.iChords >= 1)
+        sArcEnd = ChordArcEnd(sArc);
+}
+
+void TPlotRecorder::GLColour(int iIndex) {
+    if (!bOnThread) {
+        cPlot.GLColour(iIndex);
+        return;
+    }
+    // The engine sets the colour before each point it plots: it goes with the point.
+    PushPendingColour();
+    iPendingColour = iIndex;
+}
+
+void TPlotRecorder::GLLineStyle(int iStyle) {
+    if (!bOnThread) {
+        cPlot.GLLineStyle(iStyle);
+        return;
+    }
+    PushPendingColour();
+    cFilling.push_back({SCommand::EKind::LineStyle, iStyle, iSourceLine, {}, {}});
+    sArcEnd.reset();
+    if (cFilling.size() >= kBatchCommands)
+        HandOver();
+}
+
+void TPlotRecorder::SetSourceLine(int iLine) {
+    if (bOnThread)
+        iSourceLine = iLine;
+    else
+        cPlot.SetSourceLine(iLine);
+}
+
+void TPlotRecorder::Push(SCommand::EKind eKind, const GGLVertex& sPoint, const SChordArc& sArc) {
+    cFilling.push_back({eKind, std::exchange(iPendingColour, -1), iSourceLine, sPoint, sArc});
+    sArcEnd.reset();
+    if (cFilling.size() >= kBatchCommands)
+        HandOver();
+}
+
+void TPlotRecorder::PushPendingColour() {
+    if (iPendingColour < 0)
+        return;
+    cFilling.push_back(
+        {SCommand::EKind::Colour, std::exchange(iPendingColour, -1), iSourceLine, {}, {}});
+    sArcEnd.reset();
+    if (cFilling.size() >= kBatchCommands)
+        HandOver();
+}
+
+// ---- The plot itself ----
+
+GGLVertex TPlotRecorder::CurrentPosition() {
+    if (!bOnThread)
+        return cPlot.CurrentPosition();
+    if (sArcEnd)
+        return *sArcEnd;
+    return Plot().CurrentPosition();
+}
+
+TGLPlot& TPlotRecorder::Plot() {
+    if (!bOnThread)
+        return cPlot;
+    PushPendingColour();
+    Wait();
+    sArcEnd.reset();
+    std::exception_ptr pError;
+    {
+        const std::lock_guard cLock(cMutex);
+        pError = std::exchange(pFailure, nullptr);
+    }
+    if (pError)
+        std::rethrow_exception(pError);
+    cPlot.SetSourceLine(iSourceLine);
+    return cPlot;
+}
+
+// ---- The thread ----
+
+void TPlotRecorder::HandOver() {
+    if (cFilling.empty())
+        return;
+    {
+        std::unique_lock cLock(cMutex);
+        cWorkDone.wait(cLock, [&] { return cHanded.size() < kMaxBatches; });
+        cHanded.push_back(std::move(cFilling));
+        cFilling = TBatch();
+        if (!cSpare.empty()) {
+            cFilling = std::move(cSpare.back());
+            cSpare.pop_back();
+        }
+    }
+    cWorkCame.notify_one();
+    cFilling.reserve(kBatchCommands);
+}
+
+void TPlotRecorder::Wait() {
+    HandOver();
+    std::unique_lock cLock(cMutex);
+    cWorkDone.wait(cLock, [&] { return cHanded.empty() && !bRecording; });
+}
+
+void TPlotRecorder::Work() {
+    std::unique_lock cLock(cMutex);
+    for (;;) {
+        cWorkCame.wait(cLock, [&] { return !cHanded.empty() || bStopping; });
+        if (cHanded.empty())
+            return;
+        TBatch cBatch = std::move(cHanded.front());
+        cHanded.pop_front();
+        bRecording = true;
+        const bool bFailed = pFailure != nullptr;
+        cLock.unlock();
+        std::exception_ptr pError;
+        // After a failure the rest of the run's drawing is dropped, as the call that failed
+        // would have ended the run.
+        if (!bFailed) {
+            try {
+                Record(cBatch);
+            } catch (...) {
+                pError = std::current_exception();
+            }
+        }
+        cBatch.clear();
+        cLock.lock();
+        if (pError)
+            pFailure = pError;
+        bRecording = false;
+        cSpare.push_back(std::move(cBatch));
+        cWorkDone.notify_all();
+    }
+}
+
+void TPlotRecorder::Record(const TBatch& cBatch) {
+    for (const SCommand& sCommand : cBatch) {
+        cPlot.SetSourceLine(sCommand.iSourceLine);
+        if (sCommand.eKind == SCommand::EKind::LineStyle) {
+            cPlot.GLLineStyle(sCommand.iValue);
+            continue;
+        }
+        if (sCommand.iValue >= 0)
+            cPlot.GLColour(sCommand.iValue);
+        switch (sCommand.eKind) {
+        case SCommand::EKind::Move:
+            cPlot.GLMove(sCommand.sPoint.x, sCommand.sPoint.y, sCommand.sPoint.z);
+            break;
+        case SCommand::EKind::Draw:
+            cPlot.GLDraw(sCommand.sPoint.x, sCommand.sPoint.y, sCommand.sPoint.z);
+            break;
+        case SCommand::EKind::Arc:
+            cPlot.GLDrawArc(sCommand.sArc);
+            break;
+        case SCommand::EKind::Colour:
+        case SCommand::EKind::LineStyle:
+            break;
+        }
+    }
+}
