@@ -25,7 +25,8 @@ TPlotRecorder::TPlotRecorder(TGLPlot& cPlotToRecord, bool bOnThreadOfItsOwn)
     }
     cFilling.reserve(kBatchCommands);
     // Called where the check lets the events in, on the thread that hands the drawing over.
-    fnEventsBefore = Platform().SetBeforeEvents([this] {
+    pPlatform = &Platform();
+    fnEventsBefore = pPlatform->SetBeforeEvents([this] {
         PushPendingColour();
         Wait();
         sArcEnd.reset();
@@ -37,7 +38,7 @@ TPlotRecorder::TPlotRecorder(TGLPlot& cPlotToRecord, bool bOnThreadOfItsOwn)
 TPlotRecorder::~TPlotRecorder() {
     if (!bOnThread)
         return;
-    Platform().SetBeforeEvents(std::move(fnEventsBefore));
+    pPlatform->SetBeforeEvents(std::move(fnEventsBefore));
     PushPendingColour();
     HandOver();
     {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+class TPlatform;
+
 class TPlotRecorder {
 public:
     // bOnThread: on a thread of its own; else every call goes to the plot at once.
@@ -82,6 +84,7 @@ private:
     bool bRecording = false;
     bool bStopping = false;
     std::exception_ptr pFailure;
+    TPlatform* pPlatform = nullptr;       // whose events wait for the thread
     std::function<void()> fnEventsBefore; // the hook this one's wait went before
     std::jthread cThread;
 };
