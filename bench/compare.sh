@@ -90,7 +90,7 @@ rm -f "$BIG_PROGRAM"
 RS274=${SECONDS_OF[3]}
 echo
 echo "$LINES lines, $(stat -c %s "$PROGRAM") bytes, median of $RUNS alternate runs"
-echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) threads, one used"
+echo "$(lscpu | sed -n 's/^Model name: *//p'), $(nproc) threads, one used (two by the check with the plot)"
 echo
 printf '| %-34s | %12s | %8s | %14s | %10s |\n' case "lines/s" "s" "peak RSS MB" "× rs274"
 printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..36})" "$(printf -- '-%.0s' {1..14})" \
