@@ -93,10 +93,7 @@ void TPlotRecorder::GLLineStyle(int iStyle) {
         return;
     }
     PushPendingColour();
-    cFilling.push_back({SCommand::EKind::LineStyle, iStyle, iSourceLine, {}, {}});
-    sArcEnd.reset();
-    if (cFilling.size() >= kBatchCommands)
-        HandOver();
+    Add(SCommand::EKind::LineStyle, iStyle);
 }
 
 void TPlotRecorder::SetSourceLine(int iLine) {
@@ -107,17 +104,17 @@ void TPlotRecorder::SetSourceLine(int iLine) {
 }
 
 void TPlotRecorder::Push(SCommand::EKind eKind, const GGLVertex& sPoint, const SChordArc& sArc) {
-    cFilling.push_back({eKind, std::exchange(iPendingColour, -1), iSourceLine, sPoint, sArc});
-    sArcEnd.reset();
-    if (cFilling.size() >= kBatchCommands)
-        HandOver();
+    Add(eKind, std::exchange(iPendingColour, -1), sPoint, sArc);
 }
 
 void TPlotRecorder::PushPendingColour() {
-    if (iPendingColour < 0)
-        return;
-    cFilling.push_back(
-        {SCommand::EKind::Colour, std::exchange(iPendingColour, -1), iSourceLine, {}, {}});
+    if (iPendingColour >= 0)
+        Add(SCommand::EKind::Colour, std::exchange(iPendingColour, -1));
+}
+
+void TPlotRecorder::Add(SCommand::EKind eKind, std::int32_t iValue, const GGLVertex& sPoint,
+                        const SChordArc& sArc) {
+    cFilling.push_back({eKind, iValue, iSourceLine, sPoint, sArc});
     sArcEnd.reset();
     if (cFilling.size() >= kBatchCommands)
         HandOver();
@@ -209,25 +206,24 @@ void TPlotRecorder::Work() {
 void TPlotRecorder::Record(const TBatch& cBatch) {
     for (const SCommand& sCommand : cBatch) {
         cPlot.SetSourceLine(sCommand.iSourceLine);
-        if (sCommand.eKind == SCommand::EKind::LineStyle) {
+        const GGLVertex& sPoint = sCommand.sPoint;
+        switch (sCommand.eKind) {
+        case SCommand::EKind::LineStyle:
             cPlot.GLLineStyle(sCommand.iValue);
             continue;
+        case SCommand::EKind::Colour:
+            cPlot.GLColour(sCommand.iValue);
+            continue;
+        default:
+            break;
         }
         if (sCommand.iValue >= 0)
             cPlot.GLColour(sCommand.iValue);
-        switch (sCommand.eKind) {
-        case SCommand::EKind::Move:
-            cPlot.GLMove(sCommand.sPoint.x, sCommand.sPoint.y, sCommand.sPoint.z);
-            break;
-        case SCommand::EKind::Draw:
-            cPlot.GLDraw(sCommand.sPoint.x, sCommand.sPoint.y, sCommand.sPoint.z);
-            break;
-        case SCommand::EKind::Arc:
+        if (sCommand.eKind == SCommand::EKind::Arc)
             cPlot.GLDrawArc(sCommand.sArc);
-            break;
-        case SCommand::EKind::Colour:
-        case SCommand::EKind::LineStyle:
-            break;
-        }
+        else if (sCommand.eKind == SCommand::EKind::Draw)
+            cPlot.GLDraw(sPoint.x, sPoint.y, sPoint.z);
+        else
+            cPlot.GLMove(sPoint.x, sPoint.y, sPoint.z);
     }
 }

@@ -59,9 +59,13 @@ private:
     };
     using TBatch = std::vector<SCommand>;
 
+    // A move, draw or arc, with the colour asked for before it.
     void Push(SCommand::EKind eKind, const GGLVertex& sPoint, const SChordArc& sArc = {});
     // A colour asked for and not yet handed over with a drawing call goes alone.
     void PushPendingColour();
+    // Into the batch being filled, at the source line in force; a full batch is handed over.
+    void Add(SCommand::EKind eKind, std::int32_t iValue, const GGLVertex& sPoint = {},
+             const SChordArc& sArc = {});
     // The batch filled so far goes to the thread, which takes up to kMaxBatches at a time.
     void HandOver();
     // Waits until the thread has recorded all it was handed.

@@ -100,30 +100,25 @@ TEST(PlotRecorder, OnItsThreadRecordsWhatTheCallsWouldRecord) {
 TEST(PlotRecorder, EventsSeeThePlotAsDrawnSoFar) {
     TLookingPlatform cPlatform;
     TGLPlot cPlot;
-    std::int64_t iDrawn = 0;
+    // The same drawing made straight into a plot of its own, alongside.
+    TGLPlot cAlone;
     int iLooks = 0;
     {
         TPlotRecorder cPen(cPlot, true);
+        TPlotRecorder cAlonePen(cAlone, false);
         cPlatform.fnLook = [&] {
-            EXPECT_EQ(cPlot.GLEntities().Size(), iDrawn);
+            EXPECT_EQ(cPlot.GLEntities().Size(), cAlone.GLEntities().Size()) << "look " << iLooks;
             ++iLooks;
         };
-        cPen.GLMove(0, 0, 0);
+        for (TPlotRecorder* pPen : {&cPen, &cAlonePen})
+            pPen->GLMove(0, 0, 0);
         for (int i = 1; i <= 5000; ++i) {
-            cPen.GLColour(1 + i % 2);
-            cPen.GLDraw(i * 0.1, std::cos(i), 0);
-            if (i % 500 == 0) {
-                // What the plot holds without the recorder, drawn the same way.
-                TGLPlot cAlone;
-                TPlotRecorder cAlonePen(cAlone, false);
-                cAlonePen.GLMove(0, 0, 0);
-                for (int j = 1; j <= i; ++j) {
-                    cAlonePen.GLColour(1 + j % 2);
-                    cAlonePen.GLDraw(j * 0.1, std::cos(j), 0);
-                }
-                iDrawn = cAlone.GLEntities().Size();
-                Platform().ProcessEvents();
+            for (TPlotRecorder* pPen : {&cPen, &cAlonePen}) {
+                pPen->GLColour(1 + i % 2);
+                pPen->GLDraw(i * 0.1, std::cos(i), 0);
             }
+            if (i % 500 == 0)
+                Platform().ProcessEvents();
         }
     }
     EXPECT_EQ(iLooks, 10);
